@@ -1,0 +1,1 @@
+//===- controls_test.cpp ===//
