@@ -1,0 +1,37 @@
+//===- Tessaly.cpp - The energy statistics program's start ---===//
+#include "energystats/Tessaly.h"
+
+#include "energystats/RunAids.h"
+#include "energystats/TForm_main.h"
+#include "energystats/Twarningform.h"
+#include "platform/kernel/Signals.h"
+#include "platform/ui/TApplication.h"
+#include "platform/user/Messages.h"
+
+void CreateTessalyForms()
+{
+    Application->CreateForm(Form_main);
+    if (Application->GetTerminated())
+        return;
+    Application->CreateForm(warningform);
+    warningform->CenterOnMainForm();
+}
+
+int RunTessaly()
+{
+    Application->Initialize();
+    Application->SetTitle("Tessaly");
+    try {
+        CreateTessalyForms();
+    } catch (const std::exception& E) {
+        Application->ShowException(E);
+        return 1;
+    }
+    if (Application->GetTerminated())
+        return 0;
+    const HWND mainWindow = Form_main->GetHandle();
+    SetTerminateHandler([mainWindow] { PostMessage(mainWindow, WM_CLOSE, 0, 0); });
+    InstallTessalyRunAids(*Form_main);
+    Application->Run();
+    return 0;
+}
