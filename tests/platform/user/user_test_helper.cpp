@@ -9,6 +9,9 @@
 //            windows N               makes N windows, answers their handles
 //            post HWND COUNT TAG     posts COUNT messages (WM_USER, wParam TAG * 2^32 + i, lParam -i),
 //                                    waiting out a full queue; answers "posted"
+//            raw send|bind HEX       sends a posted message (WM_CLOSE) as one bare datagram to, or
+//                                    binds a socket to, the socket address given as hex bytes;
+//                                    answers "done" or "failed <errno>"
 // Commands:  get N                   takes N messages with GetMessage, answers each one
 //            drain                   takes what PeekMessage gives, answers each one
 //            destroy HWND            destroys a window, answers 1 or 0
@@ -18,13 +21,19 @@
 #include "platform/user/Messages.h"
 #include "platform/user/RegisteredMessages_p.h"
 #include "platform/user/SessionFile_p.h"
+#include "platform/user/WindowSocket_p.h"
 
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <sched.h>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -59,6 +68,29 @@ std::vector<std::string> postAll(HWND target, unsigned long long count, unsigned
     return { "posted" };
 }
 
+/// What another user of the machine could do to a window's address without the library.
+std::string raw(const std::string& action, const std::string& hex)
+{
+    sockaddr_un address {};
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size() && bytes.size() < sizeof address; i += 2)
+        bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    std::memcpy(&address, bytes.data(), bytes.size());
+    const auto* to = reinterpret_cast<const sockaddr*>(&address);
+    const auto length = static_cast<socklen_t>(bytes.size());
+    int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    bool done = false;
+    if (action == "send") {
+        user_private::WireMessage close { WM_CLOSE, user_private::postClock(), 0, 0 };
+        done = sendto(fd, &close, sizeof close, MSG_DONTWAIT, to, length) == static_cast<ssize_t>(sizeof close);
+    } else if (action == "bind") {
+        done = bind(fd, to, length) == 0;
+    }
+    std::string answer = done ? "done" : "failed " + std::to_string(errno);
+    close(fd);
+    return answer;
+}
+
 std::optional<std::vector<std::string>> runVerb(const std::vector<std::string>& args)
 {
     const std::string& verb = args[0];
@@ -68,12 +100,14 @@ std::optional<std::vector<std::string>> runVerb(const std::vector<std::string>& 
             lines.push_back(std::to_string(RegisterWindowMessage(args[i])));
     } else if (verb == "hold-table-lock") {
         // Kept for the rest of the process's life, which the test ends with SIGKILL.
-        static UniqueFd table = user_private::openSessionFile(user_private::RegisteredMessageTable);
+        static UniqueFd table = user_private::openRegisteredMessageTable();
         static user_private::ExclusiveFileLock hold(table.get());
         lines.push_back(hold ? "locked" : "failed");
     } else if (verb == "windows" && args.size() == 2) {
         for (unsigned long long i = 0, n = number(args[1]); i < n; ++i)
             lines.push_back(std::to_string(CreateWindowHandle(nullptr)));
+    } else if (verb == "raw" && args.size() == 3) {
+        lines.push_back(raw(args[1], args[2]));
     } else if (verb == "post" && args.size() == 4) {
         lines = postAll(static_cast<HWND>(number(args[1])), number(args[2]), number(args[3]));
     } else {
