@@ -46,11 +46,9 @@ QTransform DcState::toDevice() const
 
 QPoint DcState::device(POINT P) const
 {
-    // Pixels beyond 2^26 exist on no device; the bound keeps arithmetic on them in range.
-    constexpr double limit = double(1 << 26);
     QPointF d = deviceF(P);
-    return QPoint(int(std::lround(std::clamp(d.x(), -limit, limit))),
-                  int(std::lround(std::clamp(d.y(), -limit, limit))));
+    return QPoint(int(std::lround(std::clamp(d.x(), -deviceLimit, deviceLimit))),
+                  int(std::lround(std::clamp(d.y(), -deviceLimit, deviceLimit))));
 }
 
 LOGPEN DcState::effectivePen() const

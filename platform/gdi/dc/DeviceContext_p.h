@@ -13,6 +13,10 @@
 
 class DcBackend;
 
+/// Pixels beyond this many from the origin exist on no device: device points are held to it,
+/// which keeps arithmetic on a few of them within int.
+inline constexpr double deviceLimit = double(1 << 26);
+
 /// What GetDeviceCaps answers; fixed per context so output never depends on the machine.
 struct DeviceCaps {
     int technology = DT_RASDISPLAY;
@@ -52,7 +56,7 @@ struct DcState {
     /// Logical to device: the world transform, then the window-to-viewport mapping.
     QTransform toDevice() const;
     QPointF deviceF(POINT P) const { return toDevice().map(QPointF(P.x, P.y)); }
-    /// Rounded to the nearest pixel (halves away from zero).
+    /// Rounded to the nearest pixel (halves away from zero), held to deviceLimit.
     QPoint device(POINT P) const;
     /// The pen as drawn: DC_PEN takes the context's pen colour.
     LOGPEN effectivePen() const;

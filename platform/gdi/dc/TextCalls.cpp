@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
 #include <string>
@@ -179,6 +180,14 @@ void endEllipsis(const Measure& M, Line& L, int Width)
     L.dx.insert(L.dx.end(), dots.begin(), dots.end());
 }
 
+// A coordinate moved by Step, in 64 bits and held to the 32-bit range that coordinates have.
+int32_t movedBy(int32_t From, double Step)
+{
+    constexpr double reach = 4294967296.0; // a longer step leaves the range from anywhere
+    const int64_t to = int64_t(From) + std::llround(std::clamp(Step, -reach, reach));
+    return int32_t(std::clamp<int64_t>(to, INT32_MIN, INT32_MAX));
+}
+
 } // namespace
 
 // ---- Output
@@ -207,8 +216,8 @@ bool ExtTextOut(HDC Dc, int X, int Y, UINT Options, const RECT* Rect, std::strin
         if (horizontal != TA_CENTER) {
             double e = s.font->logFont.lfEscapement * std::numbers::pi / 1800;
             double sign = horizontal == TA_RIGHT ? -1 : 1;
-            s.position.x += int(std::lround(sign * length * std::cos(e)));
-            s.position.y -= int(std::lround(sign * length * std::sin(e)));
+            s.position.x = movedBy(s.position.x, sign * length * std::cos(e));
+            s.position.y = movedBy(s.position.y, -(sign * length * std::sin(e)));
         }
     }
     return true;

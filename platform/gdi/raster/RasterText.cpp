@@ -36,6 +36,10 @@ void fillDevice(PixelSurface& Surface, const QRegion& Clip, const QRect& Rect, C
     paintMask(Surface, mask, Clip, Paint::solid(Colour), std::nullopt, R2_COPYPEN);
 }
 
+// Advances of any 32-bit size place glyphs billions of pixels away, where no surface reaches;
+// such glyphs are skipped before their places are narrowed to int (NaN places too).
+bool farOff(QPointF Origin) { return !(std::abs(Origin.x()) <= deviceLimit && std::abs(Origin.y()) <= deviceLimit); }
+
 // A run laid out on the device: the font at its device size, the glyph origins along the
 // baseline, and the frame that maps the run's own coordinates (u along the baseline, v down
 // from it) to device pixels.
@@ -73,9 +77,11 @@ Layout layOut(const DcState& S, const TextRun& Run)
 QRect reachOf(const Layout& L)
 {
     const double margin = L.tm.tmHeight;
-    return L.frame
-        .mapRect(QRectF(QPointF(-margin, -L.tm.tmAscent - margin), QPointF(L.length + margin, L.tm.tmDescent + margin)))
-        .toAlignedRect();
+    const QRectF reach = L.frame.mapRect(
+        QRectF(QPointF(-margin, -L.tm.tmAscent - margin), QPointF(L.length + margin, L.tm.tmDescent + margin)));
+    // Cut to where devices are before it becomes int; it is cut to the clip anyway.
+    const QRectF devices(QPointF(-deviceLimit, -deviceLimit), QPointF(deviceLimit, deviceLimit));
+    return reach.intersected(devices).toAlignedRect();
 }
 
 // Upright text on the device's own grid.
@@ -97,11 +103,11 @@ void markBitmap(CoverageMask& Ink, const GlyphBitmap& Bitmap, QPoint Origin)
 // Upright text of a hinted font: the hinted bitmaps, each at its glyph origin.
 void markBitmaps(CoverageMask& Ink, const Layout& L, std::string_view Text)
 {
-    const int x0 = int(L.frame.dx()), y0 = int(L.frame.dy());
     for (size_t i = 0; i < Text.size(); ++i) {
         uint32_t glyph = L.font->GlyphIndex(uint8_t(Text[i]));
-        if (glyph != 0)
-            markBitmap(Ink, *glyphBitmap(L.font, glyph), QPoint(x0 + int(L.at[i]), y0));
+        const QPointF at = L.frame.map(QPointF(L.at[i], 0)); // whole pixels on the upright grid
+        if (glyph != 0 && !farOff(at))
+            markBitmap(Ink, *glyphBitmap(L.font, glyph), QPoint(int(at.x()), int(at.y())));
     }
 }
 
@@ -114,11 +120,11 @@ void markTurnedBitmaps(CoverageMask& Ink, const Layout& L, std::string_view Text
     const double angle = std::atan2(-L.frame.m12(), L.frame.m11());
     for (size_t i = 0; i < Text.size(); ++i) {
         uint32_t glyph = L.font->GlyphIndex(uint8_t(Text[i]));
-        if (glyph == 0)
+        const QPointF at = L.frame.map(QPointF(L.at[i], 0));
+        if (glyph == 0 || farOff(at))
             continue;
         // The rasterizer places the origin in 64ths of a pixel; rounding first keeps the rounding
         // error of the turn from moving a glyph by a whole pixel.
-        const QPointF at = L.frame.map(QPointF(L.at[i], 0));
         const QPointF origin(std::round(at.x() * 64) / 64, std::round(at.y() * 64) / 64);
         const QPoint base(int(std::floor(origin.x())), int(std::floor(origin.y())));
         markBitmap(Ink, turnedGlyphBitmap(L.font, glyph, angle, origin - QPointF(base)), base);
@@ -131,7 +137,7 @@ void markOutlines(CoverageMask& Ink, const Layout& L, std::string_view Text)
     glyphs.setFillRule(Qt::WindingFill);
     for (size_t i = 0; i < Text.size(); ++i) {
         uint32_t glyph = L.font->GlyphIndex(uint8_t(Text[i]));
-        if (glyph == 0)
+        if (glyph == 0 || farOff(L.frame.map(QPointF(L.at[i], 0))))
             continue;
         QPainterPath outline = glyphOutline(L.font, glyph);
         if (outline.isEmpty())

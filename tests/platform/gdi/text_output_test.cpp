@@ -176,6 +176,57 @@ TEST_F(Text, UpdateCpDrawsAtAndMovesTheCurrentPosition)
     EXPECT_GE(canvas.inkBounds().left, 30);
 }
 
+// Advances of a billion pixels (a metafile may hold any) place every glyph but the first past
+// the int range: the first draws as alone, the rest are skipped, a centred run draws nothing,
+// and the current position stops at the end of the 32-bit range.
+TEST_F(Text, AdvancesPastTheIntRangeDrawOnlyWhatIsNear)
+{
+    struct Row {
+        UINT align;
+        int height, escapement;
+        bool drawsFirst;
+    };
+    const Row rows[] = {
+        { TA_LEFT, -16, 0, true },      // hinted bitmaps
+        { TA_LEFT, -16, 450, true },    // turned hinted bitmaps
+        { TA_LEFT, -120, 0, true },     // outlines
+        { TA_CENTER, -16, 0, false },   // the start lies 2.5e9 pixels to the left
+        { TA_CENTER, -16, 450, false }, //
+        { TA_UPDATECP, -16, 0, true },
+    };
+    const int far[5] = { 1000000000, 1000000000, 1000000000, 1000000000, 1000000000 };
+    for (const Row& r : rows) {
+        const LOGFONTA font = gditest::logFont("Arial", r.height, FW_NORMAL, r.escapement);
+        auto draw = [&](Canvas& C, std::string_view S, const int* Dx) {
+            Selected chosen(C.dc(), CreateFontIndirect(font));
+            SetBkMode(C.dc(), TRANSPARENT);
+            SetTextAlign(C.dc(), r.align);
+            MoveToEx(C.dc(), 10, 50, nullptr);
+            ASSERT_TRUE(ExtTextOut(C.dc(), 10, 50, 0, nullptr, S, Dx));
+        };
+        Canvas run(100, 100), alone(100, 100);
+        draw(run, "AAAAA", far);
+        if (r.drawsFirst)
+            draw(alone, "A", nullptr);
+        EXPECT_EQ(run.picture(Black), alone.picture(Black)) << r.align << " " << r.height << " " << r.escapement;
+    }
+
+    // The position moves along the run in 64 bits and stops at the range's end.
+    SetTextAlign(canvas.dc(), TA_UPDATECP);
+    MoveToEx(canvas.dc(), 10, 50, nullptr);
+    for (int i = 0; i < 2; ++i)
+        ExtTextOut(canvas.dc(), 0, 0, 0, nullptr, "AA", far);
+    POINT p;
+    GetCurrentPositionEx(canvas.dc(), &p);
+    EXPECT_EQ(p.x, INT32_MAX);
+    EXPECT_EQ(p.y, 50);
+    SetTextAlign(canvas.dc(), TA_UPDATECP | TA_RIGHT);
+    for (int i = 0; i < 3; ++i)
+        ExtTextOut(canvas.dc(), 0, 0, 0, nullptr, "AA", far);
+    GetCurrentPositionEx(canvas.dc(), &p);
+    EXPECT_EQ(p.x, INT32_MIN);
+}
+
 TEST_F(Text, EscapementOf900DrawsUpwards)
 {
     useFont(gditest::logFont("Arial", -16, FW_NORMAL, 900));
