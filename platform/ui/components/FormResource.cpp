@@ -168,7 +168,8 @@ Token Lexer::scanNumber()
         const int64_t Value =
             Count <= 8 ? static_cast<int32_t>(static_cast<uint32_t>(Bits)) : static_cast<int64_t>(Bits);
         T.Kind = TokenKind::Integer;
-        T.Integer = Negative ? -Value : Value;
+        // Negated in unsigned arithmetic: -$8000000000000000 is INT64_MIN itself.
+        T.Integer = Negative ? static_cast<int64_t>(0 - static_cast<uint64_t>(Value)) : Value;
         return T;
     }
 

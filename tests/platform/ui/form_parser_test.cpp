@@ -39,6 +39,8 @@ TEST(FormParser, IntegersFloatsAndStringsWithEscapesCodesAndContinuations)
         { "$100000000", Integer, 0x100000000 },        // more than 8 digits: 64-bit
         { "-$10", Integer, -16 },
         { "9223372036854775807", Integer, INT64_MAX },
+        { "-$8000000000000000", Integer, INT64_MIN }, // the pattern of INT64_MIN, negated, is itself
+        { "-9223372036854775808", Integer, INT64_MIN },
         { "1.5", Float, 0, 1.5 },
         { "-2.0E3", Float, 0, -2000.0 },
         { "1E5", Float, 0, 100000.0 },
