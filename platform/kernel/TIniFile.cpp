@@ -10,16 +10,19 @@
 #include "platform/rtl/TStringList.h"
 #include "platform/rtl/UniqueFd.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstddef>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -46,20 +49,33 @@ struct IniDocument {
     std::string lineEnd = "\r\n";
 };
 
+/// Where lookups find their lines. Only the first section of a name is read and written to,
+/// and in it the first key of a name; later ones keep their lines. Names are matched by their
+/// ANSI capitals, as AnsiSameText matches them.
+struct IniIndex {
+    struct Section {
+        size_t header = 0, end = 0;                   // its lines, header first, end excluded
+        std::unordered_map<std::string, size_t> keys; // key name -> its line
+    };
+    std::unordered_map<std::string, Section> sections;
+    std::vector<std::string> names; // every section name once, as first spelled, in file order
+};
+
 IniLine parseLine(std::string Text)
 {
     IniLine Line;
-    const std::string Body = TrimLeft(Text);
+    std::string_view Body = Text;
+    Body.remove_prefix(Text.size() - TrimLeft(Text).size());
     if (!Body.empty() && Body[0] == '[') {
         const size_t Close = Body.find(']');
         Line.kind = LineKind::Section;
-        Line.name = Trim(std::string_view(Body).substr(1, Close == std::string::npos ? std::string::npos : Close - 1));
+        Line.name = Trim(Body.substr(1, Close == std::string::npos ? std::string::npos : Close - 1));
     } else if (!Body.empty() && Body[0] != ';') {
         const size_t Eq = Body.find('=');
         if (Eq != std::string::npos) {
             Line.kind = LineKind::Key;
-            Line.name = Trim(std::string_view(Body).substr(0, Eq));
-            Line.value = Trim(std::string_view(Body).substr(Eq + 1));
+            Line.name = Trim(Body.substr(0, Eq));
+            Line.value = Trim(Body.substr(Eq + 1));
         }
     }
     Line.text = std::move(Text);
@@ -79,19 +95,45 @@ std::optional<std::string> readFileBytes(const std::string& FileName)
     }
 }
 
-IniDocument loadDocument(const std::string& FileName)
+IniDocument parseDocument(const std::string& Bytes)
 {
     IniDocument Doc;
-    const std::optional<std::string> Bytes = readFileBytes(FileName);
-    if (!Bytes)
-        return Doc;
-    if (Bytes->find("\r\n") == std::string::npos && Bytes->find('\n') != std::string::npos)
+    if (Bytes.find("\r\n") == std::string::npos && Bytes.find('\n') != std::string::npos)
         Doc.lineEnd = "\n";
-    TStringList Lines;
-    Lines.SetText(*Bytes);
-    for (const std::string& Text : Lines)
-        Doc.lines.push_back(parseLine(Text));
+    // Lines end at CR LF, LF or a lone CR, as a string list's text is split.
+    for (size_t Start = 0; Start < Bytes.size();) {
+        const size_t End = std::min(Bytes.find_first_of("\r\n", Start), Bytes.size());
+        Doc.lines.push_back(parseLine(Bytes.substr(Start, End - Start)));
+        Start = End + (Bytes.compare(End, 2, "\r\n") == 0 ? 2 : 1);
+    }
     return Doc;
+}
+
+IniIndex indexOf(const IniDocument& Doc)
+{
+    IniIndex Index;
+    IniIndex::Section* Current = nullptr; // while in the first section of its name
+    for (size_t I = 0; I < Doc.lines.size(); ++I) {
+        if (Doc.lines[I].kind != LineKind::Section)
+            continue;
+        if (Current)
+            Current->end = I;
+        const auto [At, First] = Index.sections.try_emplace(AnsiUpperCase(Doc.lines[I].name));
+        Current = First ? &At->second : nullptr;
+        if (First) {
+            Current->header = I;
+            Index.names.push_back(Doc.lines[I].name);
+        }
+    }
+    if (Current)
+        Current->end = Doc.lines.size();
+    for (auto& [Name, Section] : Index.sections) {
+        Section.keys.reserve(Section.end - Section.header - 1);
+        for (size_t I = Section.header + 1; I < Section.end; ++I)
+            if (Doc.lines[I].kind == LineKind::Key)
+                Section.keys.try_emplace(AnsiUpperCase(Doc.lines[I].name), I);
+    }
+    return Index;
 }
 
 std::string documentText(const IniDocument& Doc)
@@ -104,34 +146,19 @@ std::string documentText(const IniDocument& Doc)
 
 constexpr size_t none = static_cast<size_t>(-1);
 
-size_t findSection(const IniDocument& Doc, std::string_view Section, size_t From = 0)
+const IniIndex::Section* findSection(const IniIndex& Index, std::string_view Section)
 {
-    const std::string Wanted = Trim(Section);
-    for (size_t I = From; I < Doc.lines.size(); ++I)
-        if (Doc.lines[I].kind == LineKind::Section && AnsiSameText(Doc.lines[I].name, Wanted))
-            return I;
-    return none;
+    const auto Found = Index.sections.find(AnsiUpperCase(Trim(Section)));
+    return Found == Index.sections.end() ? nullptr : &Found->second;
 }
 
-/// One past the last line of the section whose header is at Header.
-size_t sectionEnd(const IniDocument& Doc, size_t Header)
+size_t findKey(const IniIndex& Index, std::string_view Section, std::string_view Ident)
 {
-    size_t I = Header + 1;
-    while (I < Doc.lines.size() && Doc.lines[I].kind != LineKind::Section)
-        ++I;
-    return I;
-}
-
-size_t findKey(const IniDocument& Doc, std::string_view Section, std::string_view Ident)
-{
-    const size_t Header = findSection(Doc, Section);
-    if (Header == none)
+    const IniIndex::Section* In = findSection(Index, Section);
+    if (!In)
         return none;
-    const std::string Wanted = Trim(Ident);
-    for (size_t I = Header + 1; I < sectionEnd(Doc, Header); ++I)
-        if (Doc.lines[I].kind == LineKind::Key && AnsiSameText(Doc.lines[I].name, Wanted))
-            return I;
-    return none;
+    const auto Found = In->keys.find(AnsiUpperCase(Trim(Ident)));
+    return Found == In->keys.end() ? none : Found->second;
 }
 
 // --- Writing
@@ -236,17 +263,38 @@ void checkKeyName(const std::string& FileName, std::string_view Ident)
 
 } // namespace
 
+/// The file as read at one call, with the lines its lookups find.
+struct TIniFile::Snapshot {
+    std::string bytes;
+    IniDocument doc;
+    IniIndex index;
+};
+
 TIniFile::TIniFile(std::string FileName) : FFileName(std::move(FileName)) {}
 
 TIniFile::~TIniFile() = default;
+
+std::shared_ptr<const TIniFile::Snapshot> TIniFile::Current() const
+{
+    // A missing file reads as an empty one: no lines, and CR LF for what is written to it.
+    std::string Bytes = readFileBytes(FFileName).value_or(std::string());
+    if (!FSnapshot || FSnapshot->bytes != Bytes) {
+        auto Parsed = std::make_shared<Snapshot>();
+        Parsed->doc = parseDocument(Bytes);
+        Parsed->index = indexOf(Parsed->doc);
+        Parsed->bytes = std::move(Bytes);
+        FSnapshot = std::move(Parsed);
+    }
+    return FSnapshot;
+}
 
 // --- Reading
 
 std::string TIniFile::ReadString(std::string_view Section, std::string_view Ident, std::string_view Default) const
 {
-    const IniDocument Doc = loadDocument(FFileName);
-    const size_t Key = findKey(Doc, Section, Ident);
-    return Key == none ? std::string(Default) : Doc.lines[Key].value;
+    const auto File = Current();
+    const size_t Key = findKey(File->index, Section, Ident);
+    return Key == none ? std::string(Default) : File->doc.lines[Key].value;
 }
 
 int32_t TIniFile::ReadInteger(std::string_view Section, std::string_view Ident, int32_t Default) const
@@ -261,34 +309,33 @@ bool TIniFile::ReadBool(std::string_view Section, std::string_view Ident, bool D
 
 bool TIniFile::SectionExists(std::string_view Section) const
 {
-    TStringList Keys;
-    ReadSection(Section, Keys);
-    return Keys.Count() > 0;
+    const auto File = Current();
+    const IniIndex::Section* Found = findSection(File->index, Section);
+    return Found && !Found->keys.empty();
 }
 
 bool TIniFile::ValueExists(std::string_view Section, std::string_view Ident) const
 {
-    return findKey(loadDocument(FFileName), Section, Ident) != none;
+    return findKey(Current()->index, Section, Ident) != none;
 }
 
 void TIniFile::ReadSection(std::string_view Section, TStringList& Strings) const
 {
     Strings.Clear();
-    const IniDocument Doc = loadDocument(FFileName);
-    const size_t Header = findSection(Doc, Section);
-    if (Header == none)
+    const auto File = Current();
+    const IniIndex::Section* Found = findSection(File->index, Section);
+    if (!Found)
         return;
-    for (size_t I = Header + 1; I < sectionEnd(Doc, Header); ++I)
-        if (Doc.lines[I].kind == LineKind::Key)
-            Strings.Add(Doc.lines[I].name);
+    for (size_t I = Found->header + 1; I < Found->end; ++I)
+        if (File->doc.lines[I].kind == LineKind::Key)
+            Strings.Add(File->doc.lines[I].name);
 }
 
 void TIniFile::ReadSections(TStringList& Strings) const
 {
     Strings.Clear();
-    for (const IniLine& Line : loadDocument(FFileName).lines)
-        if (Line.kind == LineKind::Section && Strings.IndexOf(Line.name) < 0)
-            Strings.Add(Line.name);
+    for (const std::string& Name : Current()->index.names)
+        Strings.Add(Name);
 }
 
 // --- Writing
@@ -300,22 +347,23 @@ void TIniFile::WriteString(std::string_view Section, std::string_view Ident, std
     if (Value.find_first_of("\r\n") != std::string_view::npos)
         raiseWriteError(FFileName, SIniBadValue);
 
-    IniDocument Doc = loadDocument(FFileName);
-    const size_t Key = findKey(Doc, Section, Ident);
+    const auto File = Current();
+    IniDocument Doc = File->doc;
+    const size_t Key = findKey(File->index, Section, Ident);
     if (Key != none) {
         // The name keeps the spelling the file gave it.
         Doc.lines[Key] = parseLine(Doc.lines[Key].name + "=" + std::string(Value));
     } else {
         const std::string NewLine = Trim(Ident) + "=" + std::string(Value);
-        const size_t Header = findSection(Doc, Section);
-        if (Header == none) {
+        const IniIndex::Section* Found = findSection(File->index, Section);
+        if (!Found) {
             Doc.lines.push_back(parseLine("[" + Trim(Section) + "]"));
             Doc.lines.push_back(parseLine(NewLine));
         } else {
             // After the section's last key, so that comments and blank lines before the next
             // section stay where they are.
-            size_t At = Header + 1;
-            for (size_t I = Header + 1; I < sectionEnd(Doc, Header); ++I)
+            size_t At = Found->header + 1;
+            for (size_t I = Found->header + 1; I < Found->end; ++I)
                 if (Doc.lines[I].kind == LineKind::Key)
                     At = I + 1;
             Doc.lines.insert(Doc.lines.begin() + static_cast<ptrdiff_t>(At), parseLine(NewLine));
@@ -336,23 +384,29 @@ void TIniFile::WriteBool(std::string_view Section, std::string_view Ident, bool 
 
 void TIniFile::EraseSection(std::string_view Section)
 {
-    IniDocument Doc = loadDocument(FFileName);
-    bool Changed = false;
-    for (size_t Header = findSection(Doc, Section); Header != none; Header = findSection(Doc, Section, Header)) {
-        Doc.lines.erase(Doc.lines.begin() + static_cast<ptrdiff_t>(Header),
-                        Doc.lines.begin() + static_cast<ptrdiff_t>(sectionEnd(Doc, Header)));
-        Changed = true;
+    const auto File = Current();
+    IniDocument Doc;
+    Doc.lineEnd = File->doc.lineEnd;
+    // One pass keeps the lines outside the sections of that name, however many there are.
+    const std::string Wanted = Trim(Section);
+    bool Erasing = false;
+    for (const IniLine& Line : File->doc.lines) {
+        if (Line.kind == LineKind::Section)
+            Erasing = AnsiSameText(Line.name, Wanted);
+        if (!Erasing)
+            Doc.lines.push_back(Line);
     }
-    if (Changed)
+    if (Doc.lines.size() != File->doc.lines.size())
         writeAtomically(FFileName, documentText(Doc));
 }
 
 void TIniFile::DeleteKey(std::string_view Section, std::string_view Ident)
 {
-    IniDocument Doc = loadDocument(FFileName);
-    const size_t Key = findKey(Doc, Section, Ident);
+    const auto File = Current();
+    const size_t Key = findKey(File->index, Section, Ident);
     if (Key == none)
         return;
+    IniDocument Doc = File->doc;
     Doc.lines.erase(Doc.lines.begin() + static_cast<ptrdiff_t>(Key));
     writeAtomically(FFileName, documentText(Doc));
 }

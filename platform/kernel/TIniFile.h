@@ -4,6 +4,7 @@
 #include "platform/rtl/Exception.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -23,7 +24,9 @@ public:
 ///  - every write goes to the disk at once, atomically (a new file that replaces the old one),
 ///    and keeps every other line, section and comment in its place; CR LF and LF files are read,
 ///    and a file is written back with the line ends it had (CR LF for a new one).
-/// Each call reads the file afresh, so another process's writes are seen at the next call.
+/// Each call reads the file afresh, so another process's writes are seen at the next call; the
+/// lines are parsed and indexed again only when the file's bytes changed. One object serves one
+/// thread at a time.
 class TIniFile {
 public:
     /// The name is ANSI text like every file name of the system.
@@ -62,7 +65,12 @@ public:
     void UpdateFile() {}
 
 private:
+    struct Snapshot;
+    /// The file as it is now, parsed and indexed.
+    std::shared_ptr<const Snapshot> Current() const;
+
     std::string FFileName;
+    mutable std::shared_ptr<const Snapshot> FSnapshot; // the file as last read
 };
 
 /// The settings file of the running program: the executable's path with its extension replaced

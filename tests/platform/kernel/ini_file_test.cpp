@@ -216,6 +216,18 @@ TEST_F(IniFile, EveryInstanceSeesTheOthersWrites)
     EXPECT_EQ(Reader.ReadInteger("Main", "hv", 50), 50);
     Writer.WriteInteger("Main", "hv", 75);
     EXPECT_EQ(Reader.ReadInteger("Main", "hv", 50), 75);
+    testsupport::WriteFile(path, "[Main]\r\nhv=76\r\n");
+    EXPECT_EQ(Reader.ReadInteger("Main", "hv", 50), 76) << "rewritten in place, same size, same clock tick";
+}
+
+TEST_F(IniFile, RepeatedNamesAnswerWithTheFirst)
+{
+    testsupport::WriteFile(path, "[Main]\r\nhv=1\r\nHV=2\r\n[main]\r\nhv=3\r\nlate=4\r\n");
+    TIniFile Ini(path);
+    EXPECT_EQ(Ini.ReadInteger("MAIN", "hv", 0), 1);
+    EXPECT_FALSE(Ini.ValueExists("Main", "late")) << "a later section of the name is not read";
+    Ini.WriteInteger("main", "Hv", 5);
+    EXPECT_EQ(testsupport::ReadFile(path), "[Main]\r\nhv=5\r\nHV=2\r\n[main]\r\nhv=3\r\nlate=4\r\n");
 }
 
 TEST_F(IniFile, NamesTheFormatCannotHoldAreRefused)
