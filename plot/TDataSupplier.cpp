@@ -47,6 +47,7 @@ bool TTxtSupplier::NextRow()
     if (FCursor > FRows.Count())
         FRow = FRows.Get(FCursor); // raises the list's index error
     FRow = FCursor < FRows.Count() ? FRows[FCursor] : std::string();
+    FRowSplit = false;
     return AtEnd();
 }
 
@@ -85,40 +86,51 @@ std::string TTxtSupplier::ReadField(const std::string& Row, size_t& Pos) const
     return Text;
 }
 
+std::vector<std::string> TTxtSupplier::SplitFields(const std::string& Row, size_t Max) const
+{
+    std::vector<std::string> Fields;
+    if (Row.empty())
+        return Fields;
+    if (FDivideByWidth) {
+        // A width of 0 divides nothing; a slice past the row's end is cut at the end.
+        for (size_t Start = 0; FColumnWidth > 0 && Start < Row.size() && Fields.size() < Max; Start += FColumnWidth)
+            Fields.push_back(Row.substr(Start, FColumnWidth));
+        return Fields;
+    }
+    // A field ends at a separator (a quoted one after its closing marker), and the next one
+    // starts behind it: a separator at the row's end is followed by an empty field.
+    for (size_t Pos = 0; Fields.size() < Max; ++Pos) {
+        Fields.push_back(ReadField(Row, Pos));
+        if (Pos >= Row.size())
+            break;
+    }
+    return Fields;
+}
+
 bool TTxtSupplier::SplitField(const std::string& Row, int Column, std::string& Text) const
 {
     Text.clear();
-    if (Column < 0 || Row.empty())
+    if (Column < 0)
         return false;
-    if (FDivideByWidth) {
-        // A width of 0 divides nothing; a slice past the row's end is cut at the end.
-        if (FColumnWidth == 0)
-            return false;
-        const size_t Columns = (Row.size() - 1) / FColumnWidth + 1;
-        if (static_cast<size_t>(Column) >= Columns)
-            return false;
-        Text = Row.substr(static_cast<size_t>(Column) * FColumnWidth, FColumnWidth);
-        return true;
-    }
-    size_t Pos = 0;
-    int Counter = 0;
-    while (Counter < Column && Pos < Row.size()) {
-        if (!IsSeparator(Row[Pos]))
-            ReadField(Row, Pos);
-        if (Pos < Row.size() && IsSeparator(Row[Pos]))
-            ++Counter;
-        ++Pos;
-    }
-    if (Counter < Column)
+    std::vector<std::string> Fields = SplitFields(Row, static_cast<size_t>(Column) + 1);
+    if (Fields.size() <= static_cast<size_t>(Column))
         return false;
-    Text = ReadField(Row, Pos);
+    Text = std::move(Fields.back());
     return true;
 }
 
 std::string TTxtSupplier::FieldText(int Column)
 {
+    // The current row is split once for every column the names reach.
+    if (!FRowSplit) {
+        FFields = SplitFields(FRow, MaxColumns);
+        FRowSplit = true;
+    }
+    if (Column >= 0 && static_cast<size_t>(Column) < FFields.size())
+        return FFields[static_cast<size_t>(Column)];
     std::string Text;
-    SplitField(FRow, Column, Text);
+    if (Column >= MaxColumns) // only "(col n)" reaches past the names
+        SplitField(FRow, Column, Text);
     return Text;
 }
 
@@ -140,11 +152,7 @@ bool TTxtSupplier::ColumnValue(int Column, double& Value, bool DateTime)
 
 int TTxtSupplier::FieldCount(const std::string& Row) const
 {
-    std::string Text;
-    int K = 0;
-    while (K < MaxColumns && SplitField(Row, K, Text))
-        ++K;
-    return K;
+    return static_cast<int>(SplitFields(Row, MaxColumns).size());
 }
 
 void TTxtSupplier::ScanColumns()
@@ -153,13 +161,14 @@ void TTxtSupplier::ScanColumns()
     for (int I = 0; I < std::min(ScanRows, FRows.Count()); ++I)
         Columns = std::max(Columns, FieldCount(FRows[I]));
     const std::string First = FRows.Count() > 0 ? FRows[0] : std::string();
+    const std::vector<std::string> Names = SplitFields(First, static_cast<size_t>(Columns));
     for (int K = 0; K < Columns; ++K) {
-        std::string Text;
-        SplitField(First, K, Text);
+        const std::string Text = static_cast<size_t>(K) < Names.size() ? Names[static_cast<size_t>(K)] : std::string();
         FColumnNames.Add(Text.empty() || AllDigits(Text) ? "(col " + std::to_string(K) + ")" : Text);
     }
     FCursor = 0;
     FRow = First;
+    FRowSplit = false;
 }
 
 int TTxtSupplier::ColumnCount() const { return FColumnNames.Count(); }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 /// An abstract reader of rows and their columns.
 class TDataSupplier : public TObject {
@@ -56,6 +57,8 @@ public:
 private:
     void ScanColumns();
     int FieldCount(const std::string& Row) const;
+    /// The first Max fields of Row, each as SplitField gives it, in one walk over the row.
+    std::vector<std::string> SplitFields(const std::string& Row, size_t Max) const;
     bool IsSeparator(char C) const { return FSeparators.find(C) != std::string::npos; }
     bool IsMarker(char C) const { return FMarkers.find(C) != std::string::npos; }
     std::string ReadField(const std::string& Row, size_t& Pos) const;
@@ -69,6 +72,8 @@ private:
     std::string FMarkers;
     int FCursor = 0;
     std::string FRow;
+    std::vector<std::string> FFields; // of FRow, once FRowSplit
+    bool FRowSplit = false;
 };
 
 /// Source 1: a supplier on the text file named by Info, when it exists; source 5: one on the

@@ -105,6 +105,19 @@ TEST(DataSupplier, ColumnsAreNamedByTheFirstRowOrByNumber)
     EXPECT_THROW(S.NextRow(), EListError);
 }
 
+TEST(DataSupplier, ColumnsPastTheNamedThousandAreReadByNumber)
+{
+    std::string Row;
+    for (int F = 0; F < 1002; ++F)
+        Row += (F ? "," : "") + std::to_string(F);
+    const TStringList L = Rows({ Row.c_str() });
+    TTxtSupplier S(L, false, "", ",", 0);
+    EXPECT_EQ(S.ColumnCount(), 1000);
+    EXPECT_EQ(S.FieldText(999), "999");
+    EXPECT_EQ(S.FieldText(1001), "1001");
+    EXPECT_EQ(S.FieldText(1002), "");
+}
+
 TEST(DataSupplier, DatesAndTimesReadWithTheDateFlag)
 {
     const TStringList L = Rows({ "05/03/2024 12:00,1" });
