@@ -306,7 +306,12 @@ PenSpec penOf(const DcState& S)
     PenSpec spec;
     spec.visible = pen.lopnStyle != PS_NULL;
     spec.colour = ColorToRGB(pen.lopnColor);
-    spec.width = std::max(1, int(std::lround(std::abs(pen.lopnWidth.x) * scaleX(S))));
+    // A metafile may give any 32-bit width, INT_MIN among them. Device points lie within 2^26
+    // pixels, so a pen of 2^30 already covers whatever a wider one would; the bound keeps a device
+    // coordinate plus a width within int.
+    constexpr double widest = double(1 << 30);
+    const double width = std::round(std::abs(double(pen.lopnWidth.x)) * scaleX(S));
+    spec.width = width >= 1 ? int(std::min(width, widest)) : 1;
     // Styles apply to one-pixel pens only; wide ones draw solid.
     spec.style = spec.wide() || pen.lopnStyle == PS_INSIDEFRAME ? PS_SOLID : pen.lopnStyle;
     if (const auto& ext = S.pen->extPen; ext && (ext->elpPenStyle & PS_TYPE_MASK) == PS_GEOMETRIC) {

@@ -567,6 +567,27 @@ TEST(WidePens, AHugePenAroundAHugeEllipseCoversThePicture)
     EXPECT_EQ(c.count(Red), 16 * 12);
 }
 
+// Pen widths of any 32-bit value, negative ones as wide as their magnitude: each figure's
+// stroke covers every pixel of the picture around it.
+TEST(WidePens, PensOfAnyWidthCoverThePictureAroundEachFigure)
+{
+    const POINT star[] = { { 8, 0 }, { 11, 12 }, { 0, 4 }, { 16, 4 }, { 5, 12 } };
+    for (int width : { INT_MAX, INT_MIN, -2147483643, 1000000000 }) {
+        for (int figure = 0; figure < 4; ++figure) {
+            Canvas c(16, 12);
+            Selected pen(c.dc(), CreatePen(PS_SOLID, width, Red));
+            Selected brush(c.dc(), GetStockObject(NULL_BRUSH));
+            switch (figure) {
+            case 0: Polygon(c.dc(), star, 5); break;
+            case 1: Rectangle(c.dc(), 4, 4, 8, 8); break;
+            case 2: Ellipse(c.dc(), 4, 4, 8, 8); break;
+            default: MoveToEx(c.dc(), 2, 2, nullptr), LineTo(c.dc(), 6, 3); break;
+            }
+            EXPECT_EQ(c.count(Red), 16 * 12) << width << " figure " << figure;
+        }
+    }
+}
+
 // Segments far from the picture add no pixel, open or closed, wherever they sit in the chain.
 TEST(WidePens, FarSegmentsChangeNothingNearThePicture)
 {
