@@ -21,6 +21,13 @@ namespace {
 // A metafile is no device of its own: it is played onto paper, into PDF pages and back onto
 // screens at other sizes, where the reference screen's hinted whole pixels would spread and
 // squeeze letters. Its text is measured and recorded with the face's own advances.
+// A logical size of text, held to the 32-bit range of coordinates: a mapping may shrink the
+// device to almost nothing, or to nothing (NaN, taken as 0).
+int heldToInt(double Logical)
+{
+    return std::isnan(Logical) ? 0 : int(std::clamp(std::round(Logical), double(INT32_MIN), double(INT32_MAX)));
+}
+
 struct Measure {
     std::shared_ptr<const RealizedFont> font;
     double toLogicalX = 1, toLogicalY = 1;
@@ -35,8 +42,8 @@ struct Measure {
         if (!plain)
             toLogicalX = 1 / sx, toLogicalY = 1 / sy;
     }
-    int x(double Device) const { return int(std::lround(Device * toLogicalX)); }
-    int y(double Device) const { return int(std::lround(Device * toLogicalY)); }
+    int x(double Device) const { return heldToInt(Device * toLogicalX); }
+    int y(double Device) const { return heldToInt(Device * toLogicalY); }
     std::vector<int> advances(std::string_view Text) const
     {
         if (design)
@@ -49,10 +56,10 @@ struct Measure {
     }
     int width(std::string_view Text) const
     {
-        int sum = 0;
+        int64_t sum = 0;
         for (int d : advances(Text))
             sum += d;
-        return sum;
+        return int(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
     }
     TEXTMETRICA metrics() const
     {

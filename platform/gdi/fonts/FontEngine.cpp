@@ -382,8 +382,10 @@ std::vector<int> RealizedFont::DesignAdvances(std::string_view Text, double ToLo
     int32_t Placed = 0;
     for (char C : Text) {
         End += impl_->DesignAdvances[uint8_t(C)] * ToLogical;
-        const int32_t Next = px(End);
-        Result.push_back(Next - Placed);
+        // A mapping may shrink the device to almost nothing (or to nothing: NaN): the ends are
+        // held to the 32-bit range, so the run stops at its end.
+        const int32_t Next = std::isnan(End) ? 0 : px(std::clamp(End, double(INT32_MIN), double(INT32_MAX)));
+        Result.push_back(int(std::clamp<int64_t>(int64_t(Next) - Placed, INT32_MIN, INT32_MAX)));
         Placed = Next;
     }
     return Result;

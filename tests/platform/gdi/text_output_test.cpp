@@ -2,6 +2,7 @@
 #include "DcTestSupport.h"
 
 #include "platform/gdi/fonts/FontEngine.h"
+#include "platform/gdi/metafile/EnhMetaFile.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +226,24 @@ TEST_F(Text, AdvancesPastTheIntRangeDrawOnlyWhatIsNear)
         ExtTextOut(canvas.dc(), 0, 0, 0, nullptr, "AA", far);
     GetCurrentPositionEx(canvas.dc(), &p);
     EXPECT_EQ(p.x, INT32_MIN);
+}
+
+// A mapping that shrinks the logical x axis to almost nothing measures each letter past the int
+// range, on a bitmap and in a recording alike: the run's extent stops at the range's end.
+TEST_F(Text, MeasuresPastTheIntRangeStopAtItsEnd)
+{
+    HDC recording = CreateEnhMetaFile(nullptr, nullptr);
+    for (HDC dc : { canvas.dc(), recording }) {
+        SetMapMode(dc, MM_ANISOTROPIC);
+        SetWindowExtEx(dc, 1000000000, 1, nullptr);
+        SetViewportExtEx(dc, 1, 1, nullptr);
+        Selected font(dc, CreateFontIndirect(gditest::logFont("Arial", -13)));
+        SIZE extent {};
+        ASSERT_TRUE(GetTextExtentPoint32(dc, "HHHH", &extent));
+        EXPECT_EQ(extent.cx, INT32_MAX) << (dc == recording ? "recording" : "bitmap");
+        EXPECT_TRUE(TextOut(dc, 0, 0, "HHHH"));
+    }
+    EXPECT_TRUE(DeleteEnhMetaFile(CloseEnhMetaFile(recording)));
 }
 
 TEST_F(Text, EscapementOf900DrawsUpwards)
