@@ -124,6 +124,7 @@ bool TForm_main::startRun()
     }
     lascommand(cmd_runsetup1, 0);
     lascommand(cmd_runsetup2, 0);
+    run.SetUpSent();
     ClearEnergyGraph();
     lascommand(cmd_shutterclose, 0);
     lascommand(cmd_runcount, uint32_t(settings.Count));

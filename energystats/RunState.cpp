@@ -12,7 +12,6 @@ bool RunState::BeginStart()
     if (inStart)
         return false;
     inStart = true;
-    runEndSeen = false;
     stopRequested = false;
     return true;
 }

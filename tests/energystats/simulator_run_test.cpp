@@ -98,7 +98,10 @@ protected:
         std::ofstream(dir.file("Tessaly.INI")) << "[Main]\nFreq=200\nCount=400\n";
         TForm_main::ProgramPath = dir.file("Tessaly");
         CreateTessalyForms();
-        Form_main->AfterNotice = [this](uint8_t Code, uint8_t) { blinks += Code == ev_blink1; };
+        Form_main->AfterNotice = [this](uint8_t Code, uint8_t) {
+            blinks += Code == ev_blink1;
+            runEnds += Code == ev_runend;
+        };
     }
     void TearDown() override
     {
@@ -138,6 +141,7 @@ protected:
     testsupport::TempDir dir;
     uitest::MessageBoxAnswerer boxes;
     int blinks = 0;
+    int runEnds = 0;
 };
 
 } // namespace
@@ -191,4 +195,32 @@ TEST_F(SimulatedLaserRun, StartPressedAsSoonAsARunHasEndedStartsTheNextRun)
     form.btn_startClick(nullptr);
     ASSERT_EQ(boxes.Boxes().size(), 1u) << boxes.Boxes().back().Text;
     EXPECT_TRUE(form.Run().Running());
+}
+
+TEST_F(SimulatedLaserRun, ARunThatEndsWhileTheStartQuestionIsUpAnsweredYesStartsANewRun)
+{
+    TForm_main& form = *Form_main;
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return (form.Status().stateFlags & sf_ready) != 0; }));
+    form.btn_startClick(nullptr);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return runEnds == 1; }));
+    boxes.Answer(IDYES); // start anyway
+    form.btn_startClick(nullptr);
+    ASSERT_TRUE(form.Run().Running());
+
+    // Stop in mid-run; the question stays up, its loop running, until the run's end has come.
+    boxes.Answer(IDYES);
+    boxes.WhileUp = [&](const uitest::BoxRecord&) {
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return runEnds == 2; }));
+    };
+    form.btn_startClick(nullptr);
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    ASSERT_TRUE(form.Run().Running()) << "the old run's end ended the new run";
+    EXPECT_EQ(form.btn_start->GetCaption(), "Stop");
+    EXPECT_FALSE(form.btn_save->GetEnabled());
+
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return runEnds == 3; }));
+    EXPECT_FALSE(form.Run().Running());
+    EXPECT_EQ(form.interval1->GetCaption(), "interval = 400 / 400");
+    EXPECT_EQ(form.Results().SelectedPulses(), 400);
+    EXPECT_NE(form.Results().ReportBaseName(), "");
 }
