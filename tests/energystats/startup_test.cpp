@@ -8,9 +8,13 @@
 #include "link/Varnex32.h"
 #include "platform/kernel/TIniFile.h"
 #include "platform/ui/controls/StdCtrls.h"
+#include "platform/ui/controls/TCustomPanel.h"
 #include "platform/ui/forms/TApplication.h"
 #include "platform/ui/forms/TScreen.h"
+#include "platform/ui/graphics/TBitmap.h"
+#include "platform/ui/graphics/TCanvas.h"
 
+#include <climits>
 #include <fstream>
 
 #include <sys/stat.h>
@@ -186,20 +190,54 @@ TEST_F(TessalyTest, TheWarningShowsWhileARunLacksPulsesAndItsTextBlinks)
     EXPECT_TRUE(warningform->Label1->GetVisible());
 }
 
-TEST_F(TessalyTest, TheStateIntervalAndStatisticsLabelsLeaveRoomForTheirLongestTexts)
+TEST_F(TessalyTest, TheTopBarShowsTheLongestStateProgressAndStatisticsTextsWhole)
 {
     makeForms();
     notice(ev_device); // the state label at the size the program shows it in
-    TLabel* state = Form_main->Label_lastyp;
-    TLabel* interval = Form_main->interval1;
-    TLabel* statistics = Form_main->lab_dev;
-    state->SetCaption("Evaluation is running");
-    interval->SetCaption("interval = 70000 / 70000");
-    statistics->SetCaption("dev = 100.0 %   mean = 255.00 \xB5J");
-    // Between two texts the room of a character: a blank and the letters' side bearings.
-    EXPECT_GE(interval->GetLeft() - (state->GetLeft() + state->GetWidth()), 5);
-    EXPECT_GE(statistics->GetLeft() - (interval->GetLeft() + interval->GetWidth()), 5);
-    EXPECT_LE(statistics->GetLeft() + statistics->GetWidth(), Form_main->Panel_Exit->GetClientWidth());
+    TBitmap probe;
+    probe.SetSize(1, 1);
+    struct Shown {
+        const TLabel* label;
+        TRect text;
+    };
+    // Gives the label the widest of Texts; answers the rectangle its text takes.
+    auto showWidest = [&](TLabel* Label, std::vector<std::string> Texts) {
+        probe.GetCanvas()->SetFont(*Label->GetFont());
+        const auto width = [&](const std::string& T) { return probe.GetCanvas()->TextWidth(T); };
+        std::string widest;
+        for (const std::string& t : Texts)
+            if (width(t) > width(widest))
+                widest = t;
+        Label->SetCaption(widest);
+        Label->SetVisible(true);
+        EXPECT_GE(Label->GetWidth(), width(widest)) << widest;
+        return Shown { Label, Bounds(Label->GetLeft(), Label->GetTop(), width(widest),
+                                     probe.GetCanvas()->TextHeight(widest)) };
+    };
+    LaserStatusCopy run {};
+    run.intervalCurrent = run.intervalTotal = INT32_MAX; // the largest count the settings take
+    const Shown texts[] = {
+        showWidest(Form_main->Label_lastyp,
+                   { "Evaluation is running", "starting laser", "NO CONNECTION", " WWWWWWWWWW" }),
+        showWidest(Form_main->interval1, { IntervalText(run) }),
+        showWidest(Form_main->lab_dev, { DeviationText(100.0, 255.0) }),
+        showWidest(Form_main->label_com, { ComPortText(255) }),
+    };
+    const TPanel* bar = Form_main->Panel_Exit;
+    for (const auto& [label, t] : texts) {
+        EXPECT_GE(t.Left, 0);
+        EXPECT_LE(t.Right, bar->GetClientWidth());
+        EXPECT_LE(t.Bottom, bar->GetClientHeight());
+        // Beside any other control the room of a character: a blank and the side bearings.
+        for (int i = 0; i < bar->ControlCount(); ++i) {
+            const TControl* other = bar->Controls(i);
+            const TRect r = other->GetBoundsRect();
+            if (other == label || !other->GetVisible())
+                continue;
+            const bool apart = t.Right + 5 <= r.Left || r.Right + 5 <= t.Left || t.Bottom <= r.Top || r.Bottom <= t.Top;
+            EXPECT_TRUE(apart) << other->GetName() << " meets " << label->GetName();
+        }
+    }
 }
 
 TEST(TessalySettingsTest, AValueOutsideItsRangeOrNoNumberIsCorrectedAndNamed)
