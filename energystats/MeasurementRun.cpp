@@ -211,12 +211,11 @@ void TForm_main::PaintSD()
     CheckStopping();
     run.ResultsShown();
     results.TakeRunEnd(link.Status(), reinterpret_cast<const int32_t*>(uintptr_t(link.Status().histogramPtr)));
-    const int lo = std::min({ settings.RedLine, settings.YellowLine, settings.GreenLine }) - 10;
-    const int hi = std::max({ settings.RedLine, settings.YellowLine, settings.GreenLine }) + 10;
+    const LimitSpan limits = LimitLinesSpan(settings.RedLine, settings.YellowLine, settings.GreenLine);
     PlotGraph1->SetPlotting(false);
     TSeries* series = renewSeries(*PlotGraph1);
     ShowActualValues();
-    const HistogramWindow window = ChooseHistogramWindow(results.Histogram(), lo, hi);
+    const HistogramWindow window = ChooseHistogramWindow(results.Histogram(), limits.lo, limits.hi);
     if (series) {
         for (const HistogramPoint& p : HistogramPoints(results.Histogram(), window))
             series->AddPoint(p.x, p.y);

@@ -240,7 +240,7 @@ TEST_F(TessalyTest, TheTopBarShowsTheLongestStateProgressAndStatisticsTextsWhole
     }
 }
 
-TEST(TessalySettingsTest, AValueOutsideItsRangeOrNoNumberIsCorrectedAndNamed)
+TEST(TessalySettingsTest, AnIntegerOutsideItsRangeOrNoIntegerIsCorrectedAndNamed)
 {
     testsupport::TempDir dir;
     using S = TessalySettings;
@@ -253,15 +253,21 @@ TEST(TessalySettingsTest, AValueOutsideItsRangeOrNoNumberIsCorrectedAndNamed)
         { "[Main]\nhv=55", &S::hv, 55, nullptr },
         { "[Main]\nhv=-7", &S::hv, 0, "hv=-7 is outside 0 to 100; 0 is used" },
         { "[Main]\nhv=250", &S::hv, 100, "hv=250 is outside 0 to 100; 100 is used" },
-        { "[Main]\nFreq=abc", &S::Freq, 50, "Freq=abc is not a number; 50 is used" },
-        { "[Main]\nFreq=0", &S::Freq, 1, "Freq=0 is outside 1 to 500; 1 is used" },
-        { "[Main]\nFreq=500", &S::Freq, 500, nullptr },
+        { "[Main]\nhv=0x20", &S::hv, 32, nullptr },
+        { "[Main]\nFreq=abc", &S::Freq, 50, "Freq=abc is not an integer; 50 is used" },
+        { "[Main]\nFreq=50.5", &S::Freq, 50, "Freq=50.5 is not an integer; 50 is used" },
+        { "[Main]\nFreq=0", &S::Freq, 0, nullptr },
+        { "[Main]\nFreq=65535", &S::Freq, 65535, nullptr },
+        { "[Main]\nFreq=65536", &S::Freq, 50, "Freq=65536 is outside 0 to 65535; 50 is used" },
+        { "[Main]\nFreq=-1", &S::Freq, 50, "Freq=-1 is outside 0 to 65535; 50 is used" },
         { "[Main]\nCount=70000", &S::Count, 70000, nullptr },
+        { "[Main]\nCount=1e4", &S::Count, 6000, "Count=1e4 is not an integer; 6000 is used" },
         { "[Main]\nCount=-3", &S::Count, 1, "Count=-3 is outside 1 to 2147483647; 1 is used" },
-        { "[Main]\nRedLine=zzz", &S::RedLine, 60, "RedLine=zzz is not a number; 60 is used" },
-        { "[Main]\nYellowLine=1e9", &S::YellowLine, 255, "YellowLine=1e9 is outside 0 to 255; 255 is used" },
-        { "[Main]\nGreenLine=-40", &S::GreenLine, 0, "GreenLine=-40 is outside 0 to 255; 0 is used" },
-        { "[Main]\nGreenLine=99.6", &S::GreenLine, 100, "GreenLine=99.6 is not a whole number; 100 is used" },
+        { "[Main]\nRedLine=zzz", &S::RedLine, 60, "RedLine=zzz is not an integer; 60 is used" },
+        { "[Main]\nYellowLine=2147483647", &S::YellowLine, INT32_MAX, nullptr },
+        { "[Main]\nYellowLine=2147483648", &S::YellowLine, 85, "YellowLine=2147483648 is not an integer; 85 is used" },
+        { "[Main]\nGreenLine=-40", &S::GreenLine, -40, nullptr },
+        { "[Main]\nGreenLine=99.6", &S::GreenLine, 100, "GreenLine=99.6 is not an integer; 100 is used" },
         { "[WND]\nForm_mainH=-5", &S::Form_mainH, 0,
           "Form_mainH=-5 is outside 0 to 32767; the window's own size is used" },
         { "[WND]\nForm_mainW=99999", &S::Form_mainW, 0,
@@ -285,7 +291,7 @@ TEST_F(TessalyTest, WrongSettingsAreToldOnceAndNothingOutsideItsRangeIsSent)
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].Caption, "Attention");
     EXPECT_EQ(boxes.Boxes()[0].Text,
-              "Tessaly.INI:\nFreq=abc is not a number; 50 is used\nhv=-7 is outside 0 to 100; 0 is used");
+              "Tessaly.INI:\nFreq=abc is not an integer; 50 is used\nhv=-7 is outside 0 to 100; 0 is used");
     ObeyingLaser(laser);
     notice(ev_comport);
     Form_main->btn_startClick(nullptr);
