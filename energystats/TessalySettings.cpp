@@ -53,9 +53,22 @@ int32_t readBounded(const TIniFile& Ini, const Bounded& K, std::vector<std::stri
     return used;
 }
 
+/// A stored side below the form's own: the form cannot be enlarged, and Exit and the plots would
+/// be out of reach.
+void keepAtLeast(int32_t& Side, const char* Key, const char* Name, int32_t Design,
+                 std::vector<std::string>& Corrections)
+{
+    if (Side >= Design)
+        return;
+    Corrections.push_back(std::string(Key) + "=" + std::to_string(Side) + " is below the window's own " + Name + " "
+                          + std::to_string(Design) + "; " + std::to_string(Design) + " is used");
+    Side = Design;
+}
+
 } // namespace
 
-TessalySettings TessalySettings::Read(const TIniFile& Ini, const std::string& ProgramFolder)
+TessalySettings TessalySettings::Read(const TIniFile& Ini, const std::string& ProgramFolder, int32_t DesignWidth,
+                                      int32_t DesignHeight)
 {
     TessalySettings s;
     std::vector<std::string>& notes = s.Corrections;
@@ -67,6 +80,10 @@ TessalySettings TessalySettings::Read(const TIniFile& Ini, const std::string& Pr
         readBounded(Ini, { WindowSection, "Form_mainH", 0, 0, MaxWindowSide, Outside::Refused, ownSize }, notes);
     s.Form_mainW =
         readBounded(Ini, { WindowSection, "Form_mainW", 0, 0, MaxWindowSide, Outside::Refused, ownSize }, notes);
+    if (s.SizeSet()) {
+        keepAtLeast(s.Form_mainH, "Form_mainH", "height", DesignHeight, notes);
+        keepAtLeast(s.Form_mainW, "Form_mainW", "width", DesignWidth, notes);
+    }
     s.DataPath = Ini.ReadString(MainSection, "DataPath", ProgramFolder);
     // The rate goes out in 16 bits; what the laser cannot fire is the server's to refuse.
     s.Freq = readBounded(Ini, { MainSection, "Freq", 50, 0, UINT16_MAX, Outside::Refused }, notes);

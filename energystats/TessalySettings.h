@@ -23,8 +23,8 @@
 // integer gives the default; one outside its range is clamped to it, or refused (the default is
 // used); each is named in Corrections, so that the operator is told what the file held and what
 // is used. The ranges: hv 0 to 100 percent, Freq 0 to 65535 Hz (refused outside: the command
-// carries 16 bits), Count at least 1, the window sizes 0 to 32767 (refused outside); the limit
-// lines take any integer.
+// carries 16 bits), Count at least 1, the window sizes 0 to 32767 (refused outside) and, when
+// set, not below the form's own; the limit lines take any integer.
 //
 #pragma once
 
@@ -56,8 +56,11 @@ struct TessalySettings {
     /// Both size keys non-zero: the window takes that size.
     bool SizeSet() const { return Form_mainH != 0 && Form_mainW != 0; }
 
-    /// Reads the file; missing keys give the defaults, "DataPath" the program's folder.
-    static TessalySettings Read(const TIniFile& Ini, const std::string& ProgramFolder);
+    /// Reads the file; missing keys give the defaults, "DataPath" the program's folder. A stored
+    /// window size below the form's own (DesignWidth x DesignHeight: the form has a fixed size)
+    /// is raised to it.
+    static TessalySettings Read(const TIniFile& Ini, const std::string& ProgramFolder, int32_t DesignWidth,
+                                int32_t DesignHeight);
     /// Writes the window keys and "DataPath". Raises EIniFileException when the file cannot be
     /// written.
     void Write(TIniFile& Ini, int32_t Left, int32_t Top, int32_t Height, int32_t Width);

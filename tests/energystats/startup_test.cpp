@@ -275,7 +275,7 @@ TEST(TessalySettingsTest, AnIntegerOutsideItsRangeOrNoIntegerIsCorrectedAndNamed
     };
     for (const auto& r : rows) {
         std::ofstream(dir.file("Tessaly.INI")) << r.file << "\n";
-        const TessalySettings s = TessalySettings::Read(TIniFile(dir.file("Tessaly.INI")), "/");
+        const TessalySettings s = TessalySettings::Read(TIniFile(dir.file("Tessaly.INI")), "/", 0, 0);
         EXPECT_EQ(s.*r.key, r.used) << r.file;
         if (r.note)
             EXPECT_EQ(s.Corrections, std::vector<std::string> { r.note }) << r.file;
@@ -313,9 +313,9 @@ TEST_F(TessalyTest, AStoredWindowTheScreenCannotShowIsBroughtOntoIt)
         const char* file;
         int left, top, width, height;
     } rows[] = {
-        { "[WND]\nXpos=5000\nYpos=-4000\nForm_mainH=3000\nForm_mainW=40\n", ScreenWidth - 100, 0, 100, ScreenHeight },
-        { "[WND]\nXpos=-300\nYpos=900\nForm_mainH=400\nForm_mainW=500\n", 0, ScreenHeight - 400, 500, 400 },
-        { "[WND]\nXpos=10\nYpos=20\nForm_mainH=400\nForm_mainW=500\n", 10, 20, 500, 400 },
+        { "[WND]\nXpos=5000\nYpos=-4000\nForm_mainH=3000\nForm_mainW=600\n", ScreenWidth - 600, 0, 600, ScreenHeight },
+        { "[WND]\nXpos=-300\nYpos=900\nForm_mainH=500\nForm_mainW=500\n", 0, ScreenHeight - 500, 500, 500 },
+        { "[WND]\nXpos=10\nYpos=20\nForm_mainH=500\nForm_mainW=500\n", 10, 20, 500, 500 },
     };
     for (const auto& r : rows) {
         writeSettings(r.file);
@@ -324,6 +324,37 @@ TEST_F(TessalyTest, AStoredWindowTheScreenCannotShowIsBroughtOntoIt)
         EXPECT_EQ(Form_main->GetTop(), r.top) << r.file;
         EXPECT_EQ(Form_main->GetWidth(), r.width) << r.file;
         EXPECT_EQ(Form_main->GetHeight(), r.height) << r.file;
+        releasedll(Application->GetHandle());
+        freeForms();
+    }
+}
+
+TEST_F(TessalyTest, AStoredSizeBelowTheFormsOwnIsRaisedToItAndTold)
+{
+    makeForms();
+    const int width = Form_main->GetWidth(), height = Form_main->GetHeight();
+    releasedll(Application->GetHandle());
+    freeForms();
+    const std::string tooNarrow = "Form_mainW=150 is below the window's own width " + std::to_string(width) + "; "
+                                  + std::to_string(width) + " is used";
+    const std::string tooLow = "Form_mainH=200 is below the window's own height " + std::to_string(height) + "; "
+                               + std::to_string(height) + " is used";
+    const struct {
+        const char* file;
+        int width, height;
+        std::string told;
+    } rows[] = {
+        { "[WND]\nForm_mainH=200\nForm_mainW=150\n", width, height, "Tessaly.INI:\n" + tooLow + "\n" + tooNarrow },
+        { "[WND]\nForm_mainH=600\nForm_mainW=150\n", width, 600, "Tessaly.INI:\n" + tooNarrow },
+    };
+    for (const auto& r : rows) {
+        const size_t told = boxes.Boxes().size();
+        writeSettings(r.file);
+        makeForms();
+        EXPECT_EQ(Form_main->GetWidth(), r.width) << r.file;
+        EXPECT_EQ(Form_main->GetHeight(), r.height) << r.file;
+        ASSERT_EQ(boxes.Boxes().size(), told + 1) << r.file;
+        EXPECT_EQ(boxes.Boxes().back().Text, r.told);
         releasedll(Application->GetHandle());
         freeForms();
     }
