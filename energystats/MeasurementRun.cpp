@@ -85,7 +85,7 @@ bool TForm_main::startRun()
     if (run.Unsaved() && Application->MessageBox(SStartUnsaved, SAttention, MB_YESNO) != IDYES)
         return false;
     if (run.StopByOperator()) {
-        lascommand(cmd_laseroff, 0);
+        sendLaserOff();
         return false;
     }
     // Right after a run the copy can still show the laser on: laser off went out at the run's
@@ -151,7 +151,15 @@ bool TForm_main::startRun()
 void TForm_main::CheckStopping()
 {
     if (run.CheckStopping())
-        lascommand(cmd_laseroff, 0);
+        sendLaserOff();
+}
+
+void TForm_main::sendLaserOff()
+{
+    // The next Start waits for a laser off to show only when the library took it: a refused one
+    // never shows.
+    if (lascommand(cmd_laseroff, 0))
+        run.LaserOffQueued();
 }
 
 void TForm_main::ClearEnergyGraph()

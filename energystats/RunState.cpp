@@ -30,7 +30,6 @@ bool RunState::StopByOperator()
     if (!running)
         return false;
     running = false;
-    laserOffPending = true;
     return true;
 }
 
@@ -49,7 +48,6 @@ bool RunState::CheckStopping()
         return false;
     unsaved = true;
     running = false;
-    laserOffPending = true;
     return true;
 }
 

@@ -151,7 +151,7 @@ void TForm_main::OnAppMessage(MSG& Msg, bool& Handled)
         AfterNotice(notice->event, notice->parameter);
 }
 
-void TForm_main::lascommand(uint16_t Code, uint32_t Argument) { link.Send(Code, Argument); }
+bool TForm_main::lascommand(uint16_t Code, uint32_t Argument) { return link.Send(Code, Argument); }
 
 void TForm_main::Lgetstatus() { Sgetstatus(); }
 
