@@ -58,7 +58,7 @@ public:
     void add(const WindowAddress& Address, ino_t Node)
     {
         std::lock_guard hold(lock_);
-        files_[Address.Address.sun_path] = { Node, getpid() };
+        files_[Address.Address.sun_path] = { Address, Node, getpid() };
     }
     void remove(const WindowAddress& Address)
     {
@@ -72,14 +72,17 @@ public:
         for (const auto& [path, file] : files_) {
             // A child forked without exec inherits the list, but not its parent's windows.
             struct stat named {};
-            if (file.Binder == self && stat(path.c_str(), &named) == 0 && named.st_ino == file.Node)
-                unlink(path.c_str());
+            const char* name = file.Address.name();
+            if (file.Binder == self && fstatat(file.Address.Folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0
+                && named.st_ino == file.Node)
+                unlinkat(file.Address.Folder, name, 0);
         }
         files_.clear();
     }
 
 private:
     struct File {
+        WindowAddress Address;
         ino_t Node;
         pid_t Binder;
     };
@@ -88,7 +91,6 @@ private:
 };
 
 BoundFiles* boundFiles = new BoundFiles;
-
 
 bool sendOn(int Socket, const WindowAddress& To, const WireMessage& Msg)
 {
@@ -210,12 +212,12 @@ static_assert(std::atomic_ref<uint32_t>::is_always_lock_free, "the counter is sh
 
 namespace {
 
-/// The session-scoped part of the window sockets' paths, "<folder>/varnex[-<session>]-wnd-",
-/// made once per thread, session and folder rather than at every post. Plain arrays: posts from
-/// static destructors may come after a thread's objects are gone.
+/// The session-scoped part of the window sockets' addresses, "/proc/self/fd/<folder>/varnex[-<session>]-wnd-",
+/// made once per thread, session and runtime folder rather than at every post. Plain arrays:
+/// posts from static destructors may come after a thread's objects are gone.
 class WindowNamePrefix {
 public:
-    /// Empty when the folder is refused or a socket's path would not fit in its address.
+    /// Empty when the folder is refused or a socket's address would not fit.
     std::string_view get()
     {
         const char* session = std::getenv("VARNEX_SESSION");
@@ -226,16 +228,20 @@ public:
             && currentRuntime == std::string_view(runtime_, runtimeLength_))
             return std::string_view(prefix_, prefixLength_);
         prefixLength_ = 0;
-        std::string prefix = SessionObjectFolder() + "/" + SessionObjectName("wnd", "");
-        if (prefix.size() + LongestSuffix >= sizeof prefix_) {
-            errno = ENAMETOOLONG;
-        } else if (OpenSessionObjectFolder()) {
-            // Checked once: from then on the folder stays ours, as nobody else may remove or
-            // replace it (it is ours in a sticky or private parent).
-            prefixLength_ = prefix.size();
-            std::memcpy(prefix_, prefix.data(), prefixLength_);
+        // The folder's descriptor keeps its number for the rest of the process, so the prefix
+        // stays good; every bind checks the folder again.
+        folder_ = CheckSessionObjectFolder();
+        if (folder_ >= 0) {
+            std::string prefix = "/proc/self/fd/" + std::to_string(folder_) + "/" + SessionObjectName("wnd", "");
+            if (prefix.size() + LongestSuffix >= sizeof prefix_) {
+                errno = ENAMETOOLONG;
+            } else {
+                prefixLength_ = prefix.size();
+                std::memcpy(prefix_, prefix.data(), prefixLength_);
+            }
         }
-        // A refused folder, or a session or folder too long to keep, is looked up again next time.
+        // A refused folder, or a session or runtime folder too long to keep, is looked up again
+        // next time.
         made_ =
             prefixLength_ > 0 && currentSession.size() <= sizeof session_ && currentRuntime.size() <= sizeof runtime_;
         sessionLength_ = made_ ? currentSession.size() : 0;
@@ -247,14 +253,18 @@ public:
         return std::string_view(prefix_, prefixLength_);
     }
 
+    /// The folder's descriptor that get() answered for.
+    int folder() const { return folder_; }
+
     // The handle's 8 hex digits, the bell's "-full" and the terminating NUL.
     static constexpr size_t LongestSuffix = 8 + 5 + 1;
 
 private:
     bool made_ = false;
+    int folder_ = -1;
     char session_[128];
     size_t sessionLength_ = 0;
-    char runtime_[sizeof(sockaddr_un::sun_path)];
+    char runtime_[256];
     size_t runtimeLength_ = 0;
     char prefix_[sizeof(sockaddr_un::sun_path)];
     size_t prefixLength_ = 0;
@@ -277,9 +287,11 @@ WindowAddress addressOf(HWND Window, std::string_view Suffix)
 
     WindowAddress result {};
     result.Address.sun_family = AF_UNIX;
+    result.Folder = -1;
     if (prefix.empty())
         return result; // Length 0: no socket call takes it
-    // A path in the user's folder, where only the user can bind, connect or send.
+    result.Folder = windowNamePrefix.folder();
+    // A path through the user's folder, where only the user can bind, connect or send.
     char* out = result.Address.sun_path;
     for (std::string_view part : { prefix, std::string_view(hex, 8), Suffix }) {
         if (!part.empty())
@@ -312,7 +324,7 @@ UniqueFd bindTo(const WindowAddress& Address, ino_t* Node)
         return {};
     }
     // Checked at every bind, so a window never lives in a folder that others could reach.
-    if (!OpenSessionObjectFolder())
+    if (CheckSessionObjectFolder() < 0)
         return {};
     UniqueFd socket(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!socket)
@@ -320,13 +332,13 @@ UniqueFd bindTo(const WindowAddress& Address, ino_t* Node)
     if (!bindSocket(socket.get(), Address)) {
         if (errno != EADDRINUSE || !staleSocketFile(Address))
             return {};
-        unlink(Address.Address.sun_path);
+        unlinkat(Address.Folder, Address.name(), 0);
         if (!bindSocket(socket.get(), Address))
             return {};
     }
     struct stat bound {};
-    if (stat(Address.Address.sun_path, &bound) != 0) {
-        unlink(Address.Address.sun_path);
+    if (fstatat(Address.Folder, Address.name(), &bound, AT_SYMLINK_NOFOLLOW) != 0) {
+        unlinkat(Address.Folder, Address.name(), 0);
         return {};
     }
     *Node = bound.st_ino;
@@ -346,6 +358,8 @@ void ringBell(int Socket, HWND Window)
 
 uint32_t postClock() { return static_cast<uint32_t>(monotonicNs() >> 4); }
 
+const char* WindowAddress::name() const { return std::strrchr(Address.sun_path, '/') + 1; }
+
 WindowAddress windowAddress(HWND Window) { return addressOf(Window, {}); }
 
 WindowAddress bellAddress(HWND Window) { return addressOf(Window, "-full"); }
@@ -362,8 +376,8 @@ void removeSocketFile(const WindowAddress& Address, ino_t Node)
         return;
     boundFiles->remove(Address);
     struct stat named {};
-    if (stat(Address.Address.sun_path, &named) == 0 && named.st_ino == Node)
-        unlink(Address.Address.sun_path);
+    if (fstatat(Address.Folder, Address.name(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == Node)
+        unlinkat(Address.Folder, Address.name(), 0);
 }
 
 void sweepWindowSockets(int Folder)

@@ -26,17 +26,28 @@ static_assert(sizeof(WireMessage) == 24, "a posted message is one 24-byte datagr
 uint32_t postClock();
 inline bool postedBefore(uint32_t A, uint32_t B) { return int32_t(A - B) < 0; }
 
-/// Every window owns a non-blocking datagram socket bound to the path
-/// "<SessionObjectFolder()>/" + SessionObjectName("wnd", <handle as 8 hex digits>). The folder is
-/// the user's own (mode 0700), so no other user can post to a window, receive what is posted to
-/// it, or take its name. Beside it the window's overflow bell, bound under the same name followed
-/// by "-full": a sender that finds the window's socket full rings it, so that the owner's receiver
-/// thread takes over. A window that goes removes both files, and so does a process that ends
-/// with windows open; those of a process that died are removed with the session's handle counter
-/// (sweepWindowSockets), or replaced when their name is bound again.
+/// Every window owns a non-blocking datagram socket named SessionObjectName("wnd", <handle as 8
+/// hex digits>) in the folder of named objects. The folder is the user's own (mode 0700), so no
+/// other user can post to a window, receive what is posted to it, or take its name. Beside it the
+/// window's overflow bell, bound under the same name followed by "-full": a sender that finds the
+/// window's socket full rings it, so that the owner's receiver thread takes over. A window that
+/// goes removes both files, and so does a process that ends with windows open; those of a process
+/// that died are removed with the session's handle counter (sweepWindowSockets), or replaced when
+/// their name is bound again.
+///
+/// The address is "/proc/self/fd/<folder>/<name>", <folder> being the number of the folder's
+/// descriptor that this process keeps (CheckSessionObjectFolder): the kernel finds the socket
+/// through that descriptor, never through the folder's path, so a folder renamed after its check
+/// takes every window's socket with it and a stranger's folder put in its place is never reached.
+/// A kept descriptor per sender and receiver window would do as much, but would have to be kept
+/// up to date as windows come and go; a path through the descriptor leaves every socket call as
+/// it is. Such an address means something only in the process that made it (or its forked child).
 struct WindowAddress {
     sockaddr_un Address;
     socklen_t Length; // 0 when the folder is refused or the path does not fit: every call fails
+    int Folder;       // the folder's kept descriptor
+    /// The socket file's name in Folder.
+    const char* name() const;
 };
 WindowAddress windowAddress(HWND Window);
 WindowAddress bellAddress(HWND Window);

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <stdexcept>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -52,13 +51,12 @@ int RunAsOtherUser(const std::vector<std::string>& Argv)
     return child.wait();
 }
 
-SharedRuntimeFolder::SharedRuntimeFolder()
+PrivateRuntimeFolder::PrivateRuntimeFolder()
 {
-    std::string pattern = "/tmp/varnex-shared-XXXXXX";
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("SharedRuntimeFolder: mkdtemp failed");
+    std::string pattern = (std::filesystem::temp_directory_path() / "varnex-runtime-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) // mode 0700
+        throw std::runtime_error("PrivateRuntimeFolder: mkdtemp failed");
     path_ = pattern;
-    ::chmod(path_.c_str(), 01777);
     if (const char* previous = std::getenv("XDG_RUNTIME_DIR")) {
         hadPrevious_ = true;
         previous_ = previous;
@@ -66,7 +64,7 @@ SharedRuntimeFolder::SharedRuntimeFolder()
     ::setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
 }
 
-SharedRuntimeFolder::~SharedRuntimeFolder()
+PrivateRuntimeFolder::~PrivateRuntimeFolder()
 {
     if (hadPrevious_)
         ::setenv("XDG_RUNTIME_DIR", previous_.c_str(), 1);
