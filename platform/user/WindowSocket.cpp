@@ -92,15 +92,71 @@ private:
 
 BoundFiles* boundFiles = new BoundFiles;
 
-bool sendOn(int Socket, const WindowAddress& To, const WireMessage& Msg)
-{
-    ssize_t sent;
-    do
-        sent = sendto(Socket, &Msg, sizeof Msg, MSG_DONTWAIT | MSG_NOSIGNAL,
-                      reinterpret_cast<const sockaddr*>(&To.Address), To.Length);
-    while (sent < 0 && errno == EINTR);
-    return sent == static_cast<ssize_t>(sizeof Msg);
-}
+/// Sockets of this process connected to the windows it posts to, one per window address. A post
+/// then goes without a lookup of the address, which through /proc would cost more than the post
+/// itself.
+class Connections {
+public:
+    static Connections& instance()
+    {
+        static Connections* connections = new Connections; // never destroyed: static destructors may post
+        return *connections;
+    }
+
+    /// Sends Msg to To without waiting; false with errno as an unconnected send would answer:
+    /// ECONNREFUSED or ENOENT when nobody has bound the name, EPERM when the receiver refuses
+    /// posts, EAGAIN when its socket is full.
+    bool send(const WindowAddress& To, const WireMessage& Msg)
+    {
+        std::lock_guard hold(lock_); // also keeps the socket from being closed while in use
+        const std::string_view key(To.Address.sun_path);
+        auto found = sockets_.find(key);
+        if (found != sockets_.end()) {
+            if (sendOn(found->second.get(), Msg))
+                return true;
+            // ECONNREFUSED: the window it was connected to went, and another may have its name.
+            if (errno != ECONNREFUSED && errno != ENOTCONN)
+                return false;
+            sockets_.erase(found);
+        }
+        UniqueFd socket(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+        if (!socket || connect(socket.get(), reinterpret_cast<const sockaddr*>(&To.Address), To.Length) != 0)
+            return false;
+        const int connected = socket.get();
+        // Windows come and go: a table grown past what a process posts to at once starts over.
+        if (sockets_.size() >= ConnectionLimit)
+            sockets_.clear();
+        sockets_.emplace(std::string(key), std::move(socket));
+        return sendOn(connected, Msg);
+    }
+
+private:
+    static constexpr size_t ConnectionLimit = 64;
+
+    Connections()
+    {
+        // A child forked while another thread posts must not inherit the table locked.
+        pthread_atfork([] { instance().lock_.lock(); }, [] { instance().lock_.unlock(); },
+                       [] { instance().lock_.unlock(); });
+    }
+
+    static bool sendOn(int Socket, const WireMessage& Msg)
+    {
+        ssize_t sent;
+        do
+            sent = ::send(Socket, &Msg, sizeof Msg, MSG_DONTWAIT | MSG_NOSIGNAL);
+        while (sent < 0 && errno == EINTR);
+        return sent == static_cast<ssize_t>(sizeof Msg);
+    }
+
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view Key) const { return std::hash<std::string_view> {}(Key); }
+    };
+
+    std::mutex lock_;
+    std::unordered_map<std::string, UniqueFd, KeyHash, std::equal_to<>> sockets_;
+};
 
 int64_t monotonicNs()
 {
@@ -419,18 +475,15 @@ bool acceptPosts(int Socket)
 
 bool sendToWindow(HWND Window, const WireMessage& Msg)
 {
-    // One sending socket serves every thread of the process (sendto is thread-safe). Never
-    // closed: other modules' static destructors may still post.
-    static const int shared = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     WindowAddress to = windowAddress(Window);
     if (to.Length == 0)
         return false; // no folder of our own: no window can be reached
     Outbox& outbox = Outbox::instance();
     if (Outbox::Posted held = outbox.postBehind(to, Msg); held != Outbox::Posted::NothingHeld)
         return held == Outbox::Posted::Queued;
-    if (shared >= 0 && sendOn(shared, to, Msg))
+    if (Connections::instance().send(to, Msg))
         return true;
-    if (shared >= 0 && errno != EAGAIN && errno != ENOBUFS)
+    if (errno != EAGAIN && errno != ENOBUFS)
         return false; // ECONNREFUSED, ENOENT: the window is gone; EPERM: its queue is full
     if (sendWaitingForRoom(Window, to, Msg))
         return true;
