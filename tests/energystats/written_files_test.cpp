@@ -174,19 +174,26 @@ TEST_F(WrittenFilesTest, AnotherUsersLinkNamedLikeAWrittenFileIsRefusedAndOwnLin
     }
 }
 
-TEST_F(WrittenFilesTest, ASaveThatRunsOutOfRoomLeavesTheEarlierReportAsItWas)
+TEST_F(WrittenFilesTest, ASaveOrPrintThatRunsOutOfRoomLeavesTheEarlierFileAsItWas)
 {
     SmallFolder folder(dir.file("small"));
     if (!folder.whyNot().empty())
         GTEST_SKIP() << folder.whyNot();
     const std::string report = dir.file("small/report.pdf");
+    const std::string printed = dir.file("small/printed.pdf");
     const std::string earlier = "%PDF-1.3\r\n% the report saved before\r\n";
     testsupport::WriteFile(report, earlier);
+    testsupport::WriteFile(printed, earlier);
     // Room for the start of a report, not for its fonts and pictures.
     folder.fill("filler", 16384);
 
     const std::optional<std::string> box = save(report);
-    ASSERT_TRUE(box.has_value()) << "the report was saved";
+    EXPECT_TRUE(box.has_value()) << "the report was saved";
     EXPECT_EQ(testsupport::ReadFile(report), earlier);
-    EXPECT_EQ(entries(dir.file("small")), (std::vector<std::string> { "filler", "report.pdf" }));
+
+    TPrinter::SetPrintToFile(printed, 72);
+    dialogs.Answer(true);
+    EXPECT_THROW(Form_main->btn_printClick(nullptr), EPrinter) << "Qt's engine says nothing of a short write";
+    EXPECT_EQ(testsupport::ReadFile(printed), earlier);
+    EXPECT_EQ(entries(dir.file("small")), (std::vector<std::string> { "filler", "printed.pdf", "report.pdf" }));
 }
