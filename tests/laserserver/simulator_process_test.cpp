@@ -81,6 +81,9 @@ protected:
         RunningProgram cleanup(Bin("laserserver_test_client"), { "--no-register", "closeserver" });
         cleanup.ReadUntil("done");
         cleanup.wait();
+        // The files are gone with the test; later tests of the process must not be led to them.
+        unsetenv("KELMOR32_INI");
+        unsetenv("KELMOR32_LOG");
     }
 
     static std::string Bin(const std::string& Name) { return testsupport::BinDir() + "/" + Name; }

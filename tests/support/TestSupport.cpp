@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <sys/prctl.h>
 #include <stdexcept>
 #include <thread>
 #include <unistd.h>
@@ -78,6 +79,17 @@ std::string ReadFile(const std::string& Path)
 }
 
 void WriteFile(const std::string& Path, const std::string& Bytes) { std::ofstream(Path, std::ios::binary) << Bytes; }
+
+AdoptOrphans::AdoptOrphans()
+{
+    adopting_ = prctl(PR_GET_CHILD_SUBREAPER, &previous_) == 0 && prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
+}
+
+AdoptOrphans::~AdoptOrphans()
+{
+    if (adopting_)
+        prctl(PR_SET_CHILD_SUBREAPER, previous_);
+}
 
 ::testing::AssertionResult WaitFor(const std::function<bool()>& Done, int GuardMs)
 {

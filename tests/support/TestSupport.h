@@ -42,4 +42,22 @@ std::string ReadFile(const std::string& Path);
 /// Replaces the file's contents with Bytes, unchanged.
 void WriteFile(const std::string& Path, const std::string& Bytes);
 
+/// While it lives, this process adopts the orphans of its descendants (a child subreaper), so
+/// that a test can reap what its children left running; then the process is as it was, and
+/// later tests of the process see only their own children.
+class AdoptOrphans {
+public:
+    AdoptOrphans();
+    ~AdoptOrphans();
+    AdoptOrphans(const AdoptOrphans&) = delete;
+    AdoptOrphans& operator=(const AdoptOrphans&) = delete;
+
+    /// False when the process could not be made a subreaper.
+    bool Adopting() const { return adopting_; }
+
+private:
+    int previous_ = 0;
+    bool adopting_ = false;
+};
+
 } // namespace testsupport
