@@ -72,6 +72,20 @@ std::string UsePrivateSession()
 
 std::string BinDir() { return std::filesystem::canonical("/proc/self/exe").parent_path().string(); }
 
+std::string InstallProgram(const std::string& Folder, const std::string& Name, bool WithSimulator)
+{
+    namespace fs = std::filesystem;
+    const fs::path bin = BinDir();
+    for (const auto& entry : fs::directory_iterator(bin))
+        if (entry.path().extension() == ".so" || (WithSimulator && entry.path().filename() == "Kelmor32"))
+            fs::create_symlink(entry.path(), fs::path(Folder) / entry.path().filename());
+    // A copy, not a link: the program finds its folder through /proc/self/exe, which a link
+    // would lead back to bin/.
+    const fs::path program = fs::path(Folder) / Name;
+    fs::copy_file(bin / Name, program);
+    return program.string();
+}
+
 std::string ReadFile(const std::string& Path)
 {
     std::ifstream in(Path, std::ios::binary);

@@ -31,6 +31,11 @@ std::string UsePrivateSession();
 /// The folder of the built executables (the test binary's own folder).
 std::string BinDir();
 
+/// Copies the program Name of bin/ into Folder, with links to the libraries of bin/ and, when
+/// WithSimulator, to the simulator Kelmor32: the copy runs from Folder as a program copied out of
+/// the build does (its settings beside it, the server started from beside it). Answers its path.
+std::string InstallProgram(const std::string& Folder, const std::string& Name, bool WithSimulator = true);
+
 /// The file's bytes; empty when it cannot be read.
 std::string ReadFile(const std::string& Path);
 
