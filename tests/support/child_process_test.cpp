@@ -97,8 +97,8 @@ TEST(ChildProcessTest, AWriteToAnEndedProgramFailsAndLeavesTheSignalsAsTheyWere)
     struct sigaction before {};
     ASSERT_EQ(sigaction(SIGPIPE, nullptr, &before), 0);
     ChildProcess ended({ "/bin/sh", "-c", "exit 0" });
-    std::string line;
-    EXPECT_FALSE(ended.tryReadLine(line));
+    // Reaped, it holds no end of its input pipe any more.
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !ended.running(); }));
     EXPECT_NE(thrown([&] { ended.send("ping"); }), "") << "the write fails; the test goes on";
     struct sigaction after {};
     ASSERT_EQ(sigaction(SIGPIPE, nullptr, &after), 0);
