@@ -68,7 +68,7 @@ std::string seconds(int Ms)
 } // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& Argv, const std::vector<std::string>& ExtraEnv,
-                           const std::string& StderrPath)
+                           const std::string& StderrPath, const std::string& Folder)
 {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
@@ -109,6 +109,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& Argv, const std::vect
             if (err >= 0)
                 dup2(err, STDERR_FILENO);
         }
+        if (!Folder.empty() && chdir(Folder.c_str()) != 0)
+            _exit(127);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -93,6 +94,20 @@ std::string ReadFile(const std::string& Path)
 }
 
 void WriteFile(const std::string& Path, const std::string& Bytes) { std::ofstream(Path, std::ios::binary) << Bytes; }
+
+InFolder::InFolder(const std::string& Folder)
+{
+    previous_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    entered_ = previous_ >= 0 && ::chdir(Folder.c_str()) == 0;
+}
+
+InFolder::~InFolder()
+{
+    if (entered_ && ::fchdir(previous_) != 0)
+        ADD_FAILURE() << "InFolder: the former current folder could not be entered again";
+    if (previous_ >= 0)
+        ::close(previous_);
+}
 
 AdoptOrphans::AdoptOrphans()
 {

@@ -47,6 +47,22 @@ std::string ReadFile(const std::string& Path);
 /// Replaces the file's contents with Bytes, unchanged.
 void WriteFile(const std::string& Path, const std::string& Bytes);
 
+/// While it lives, Folder is this process's current folder; then the one before is again.
+class InFolder {
+public:
+    explicit InFolder(const std::string& Folder);
+    ~InFolder();
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+    /// False when the process could not change into Folder.
+    bool Entered() const { return entered_; }
+
+private:
+    int previous_ = -1;
+    bool entered_ = false;
+};
+
 /// While it lives, this process adopts the orphans of its descendants (a child subreaper), so
 /// that a test can reap what its children left running; then the process is as it was, and
 /// later tests of the process see only their own children.
