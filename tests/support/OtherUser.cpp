@@ -76,4 +76,10 @@ SharedRuntimeFolder::~SharedRuntimeFolder()
     std::filesystem::remove_all(path_, ignored);
 }
 
+void PlantLinkOfOtherUser(const std::string& Target, const std::string& Link)
+{
+    if (::symlink(Target.c_str(), Link.c_str()) != 0 || ::lchown(Link.c_str(), OtherUserId(), gid_t(-1)) != 0)
+        throw std::runtime_error("PlantLinkOfOtherUser: cannot plant " + Link);
+}
+
 } // namespace testsupport

@@ -43,4 +43,8 @@ private:
     std::string previous_;
 };
 
+/// Makes Link a symbolic link to Target that belongs to the second user, as if that user had
+/// planted it (needs root: see WhyNoOtherUser). Throws std::runtime_error when it cannot.
+void PlantLinkOfOtherUser(const std::string& Target, const std::string& Link);
+
 } // namespace testsupport
