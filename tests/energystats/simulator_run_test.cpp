@@ -7,6 +7,7 @@
 #include "tests/pdf/PdfTestSupport.h"
 #include "tests/platform/ui/support/UiTestSupport.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/OperatorStart.h"
 #include "tests/support/ProgramProcess.h"
 #include "tests/support/Simulator.h"
 #include "tests/support/TestSupport.h"
@@ -18,35 +19,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
 #include <poll.h>
 
-namespace {
-
-namespace fs = std::filesystem;
-
-/// The program reads its settings beside itself: it runs from a folder of the test's own, with
-/// the libraries and the simulator of bin/ linked in.
-std::string installProgram(const testsupport::TempDir& Dir)
-{
-    const fs::path bin = testsupport::BinDir();
-    for (const auto& entry : fs::directory_iterator(bin))
-        if (entry.path().extension() == ".so" || entry.path().filename() == "Kelmor32")
-            fs::create_symlink(entry.path(), fs::path(Dir.path()) / entry.path().filename());
-    const fs::path program = fs::path(Dir.path()) / "Tessaly";
-    fs::copy_file(bin / "Tessaly", program);
-    return program.string();
-}
-
-} // namespace
-
 TEST(SimulatorRun, TheRunAidsRunAMeasurementAndSaveThePlotsAndTheReport)
 {
+    // The program reads its settings beside itself: it runs from a folder of the test's own.
     testsupport::TempDir dir;
-    const std::string program = installProgram(dir);
-    std::ofstream(dir.file("Tessaly.INI")) << "[Main]\nFreq=200\nCount=400\n";
+    const std::string program = testsupport::InstallProgram(dir.path(), "TessalyRunAids");
+    std::ofstream(dir.file("TessalyRunAids.INI")) << "[Main]\nFreq=200\nCount=400\n";
     const std::string ini = dir.file("Kelmor32.INI");
     std::ofstream(ini) << "[Simulator]\nTimeScale=20\nBlinkPeriod=100\nIdleSeconds=20\n";
     const std::string shot = dir.file("tessaly.bmp");
@@ -82,6 +64,8 @@ TEST(SimulatorRun, TheRunAidsRunAMeasurementAndSaveThePlotsAndTheReport)
     EXPECT_NE(info.Output.find("Pages:           1"), std::string::npos) << info.Output;
     EXPECT_EQ(pdftest::RunTool({ "qpdf", "--check", report }).Status, 0);
 }
+
+TEST(TessalyAsAnOperatorStartsIt, IgnoresEveryAidVariable) { testsupport::ExpectTheAidVariablesIgnored("Tessaly"); }
 
 namespace {
 
