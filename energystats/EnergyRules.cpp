@@ -64,7 +64,13 @@ int32_t UsableSamples(const LaserStatusCopy& S)
     return std::clamp<int32_t>(samples, 0, EnergyCapacity);
 }
 
-HistogramWindow ChooseHistogramWindow(std::span<const int32_t, HistogramBins> Bins, int Lo, int Hi)
+LimitSpan LimitLinesSpan(int32_t RedLine, int32_t YellowLine, int32_t GreenLine)
+{
+    return { int64_t(std::min({ RedLine, YellowLine, GreenLine })) - 10,
+             int64_t(std::max({ RedLine, YellowLine, GreenLine })) + 10 };
+}
+
+HistogramWindow ChooseHistogramWindow(std::span<const int32_t, HistogramBins> Bins, int64_t Lo, int64_t Hi)
 {
     HistogramWindow w;
     int first = -1;
@@ -93,7 +99,7 @@ std::vector<HistogramPoint> HistogramPoints(std::span<const int32_t, HistogramBi
 {
     // Limit lines below 10 or above 245 widen the window past the histogram; only its bins count.
     std::vector<HistogramPoint> points;
-    for (int b = std::max(Window.first, 1); b <= std::min(Window.last, HistogramBins - 1); ++b)
+    for (int64_t b = std::max<int64_t>(Window.first, 1); b <= std::min<int64_t>(Window.last, HistogramBins - 1); ++b)
         points.push_back({ double(b), double(Bins[size_t(b)]) });
     return points;
 }

@@ -64,12 +64,19 @@ std::string IntervalText(const LaserStatusCopy& S);
 /// The samples a notice's arrays hold: the copy's count within 0 and the arrays' capacity.
 int32_t UsableSamples(const LaserStatusCopy& S);
 
-/// The bins of the histogram window, [first, last]; lo and hi are the limit lines' span with
-/// ten units either side. Bin 255 is never looked at.
-struct HistogramWindow {
-    int first = 0, last = 0;
+/// The limit lines' span with ten units either side; wide, as lines near the ends of the
+/// integers reach past them.
+struct LimitSpan {
+    int64_t lo = 0, hi = 0;
 };
-HistogramWindow ChooseHistogramWindow(std::span<const int32_t, HistogramBins> Bins, int Lo, int Hi);
+LimitSpan LimitLinesSpan(int32_t RedLine, int32_t YellowLine, int32_t GreenLine);
+
+/// The bins of the histogram window, [first, last]; it reaches past the bins where the limit
+/// span does. Bin 255 is never looked at.
+struct HistogramWindow {
+    int64_t first = 0, last = 0;
+};
+HistogramWindow ChooseHistogramWindow(std::span<const int32_t, HistogramBins> Bins, int64_t Lo, int64_t Hi);
 
 /// The points the histogram plot gets: every bin of the window that the histogram holds, bin 0
 /// left out.

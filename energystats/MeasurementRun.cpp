@@ -85,7 +85,7 @@ bool TForm_main::startRun()
     if (run.Unsaved() && Application->MessageBox(SStartUnsaved, SAttention, MB_YESNO) != IDYES)
         return false;
     if (run.StopByOperator()) {
-        lascommand(cmd_laseroff, 0);
+        sendLaserOff();
         return false;
     }
     // Right after a run the copy can still show the laser on: laser off went out at the run's
@@ -124,6 +124,7 @@ bool TForm_main::startRun()
     }
     lascommand(cmd_runsetup1, 0);
     lascommand(cmd_runsetup2, 0);
+    run.SetUpSent();
     ClearEnergyGraph();
     lascommand(cmd_shutterclose, 0);
     lascommand(cmd_runcount, uint32_t(settings.Count));
@@ -150,7 +151,15 @@ bool TForm_main::startRun()
 void TForm_main::CheckStopping()
 {
     if (run.CheckStopping())
-        lascommand(cmd_laseroff, 0);
+        sendLaserOff();
+}
+
+void TForm_main::sendLaserOff()
+{
+    // The next Start waits for a laser off to show only when the library took it: a refused one
+    // never shows.
+    if (lascommand(cmd_laseroff, 0))
+        run.LaserOffQueued();
 }
 
 void TForm_main::ClearEnergyGraph()
@@ -210,12 +219,11 @@ void TForm_main::PaintSD()
     CheckStopping();
     run.ResultsShown();
     results.TakeRunEnd(link.Status(), reinterpret_cast<const int32_t*>(uintptr_t(link.Status().histogramPtr)));
-    const int lo = std::min({ settings.RedLine, settings.YellowLine, settings.GreenLine }) - 10;
-    const int hi = std::max({ settings.RedLine, settings.YellowLine, settings.GreenLine }) + 10;
+    const LimitSpan limits = LimitLinesSpan(settings.RedLine, settings.YellowLine, settings.GreenLine);
     PlotGraph1->SetPlotting(false);
     TSeries* series = renewSeries(*PlotGraph1);
     ShowActualValues();
-    const HistogramWindow window = ChooseHistogramWindow(results.Histogram(), lo, hi);
+    const HistogramWindow window = ChooseHistogramWindow(results.Histogram(), limits.lo, limits.hi);
     if (series) {
         for (const HistogramPoint& p : HistogramPoints(results.Histogram(), window))
             series->AddPoint(p.x, p.y);

@@ -15,5 +15,6 @@ constexpr const char* ReportDocumentKeywords = "Laser Pulse Energy Statistic Bre
 TDateTime ReportCreationDate();
 
 /// Writes Page onto one A4 page of FileName, inside margins of 10 %, compressed. Raises the
-/// writer's exception when the file cannot be made or written; a partial file is removed.
+/// writer's exception when the file cannot be made or written (or FileName is another user's
+/// link); a partial file is removed, and a report saved before under that name stays whole.
 void WriteReportPdf(const TMetafile& Page, const std::string& FileName, TDateTime CreationDate);

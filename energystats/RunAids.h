@@ -1,5 +1,10 @@
 //===- RunAids.h - Aids for ./run and the end-to-end tests, off unless asked for -*- C++ -*-===//
 //
+// Only the program TessalyRunAids has them (Tessaly with these aids, built from the same forms);
+// Tessaly itself never looks at these variables. TessalyRunAids reads and writes the settings
+// file named after it, TessalyRunAids.INI, never Tessaly's. Environment variables switch the
+// aids on:
+//
 //   TESSALY_SCREENSHOT=<file>  once the laser is ready, Start is pressed; when the run's
 //                              histogram is shown, a picture of the main form's client area is
 //                              saved (PNG; BMP for a name ending in ".bmp") and the program

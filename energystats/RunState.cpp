@@ -12,7 +12,6 @@ bool RunState::BeginStart()
     if (inStart)
         return false;
     inStart = true;
-    runEndSeen = false;
     stopRequested = false;
     return true;
 }
@@ -31,7 +30,6 @@ bool RunState::StopByOperator()
     if (!running)
         return false;
     running = false;
-    laserOffPending = true;
     return true;
 }
 
@@ -50,7 +48,6 @@ bool RunState::CheckStopping()
         return false;
     unsaved = true;
     running = false;
-    laserOffPending = true;
     return true;
 }
 

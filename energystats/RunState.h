@@ -41,13 +41,17 @@ public:
     bool EndStart(bool Started);
     /// A Start that stops the running run: true when laser off must be sent.
     bool StopByOperator();
+    /// The laser off of a run's end or of Stop was queued for the server.
+    void LaserOffQueued() { laserOffPending = true; }
     void LaserStarting() { starting = true; }
+    /// The new run's set-up commands went out: a run end seen before them was the old run's.
+    void SetUpSent() { runEndSeen = false; }
     void StartFailed() { starting = false; }
     void RunStarted();
-    /// Whether the run's end came since Start began.
+    /// Whether the run's end came since the new run's set-up went out.
     bool RunEndSeen() const { return runEndSeen; }
-    /// A laser off this program sent (a run's end, Stop) has not shown in a status yet: the high
-    /// voltage a status shows till then is the laser's before the command.
+    /// A laser off this program queued (a run's end, Stop) has not shown in a status yet: the
+    /// high voltage a status shows till then is the laser's before the command.
     bool LaserOffPending() const { return laserOffPending; }
 
     /// Applies a requested stop: true when laser off must be sent (the graphs are then unsaved).
@@ -74,7 +78,7 @@ private:
     bool unsaved = false;
     bool dataReady = false;
 
-    bool runEndSeen = false;      // a run end came since Start began (the stop clears stopRequested)
+    bool runEndSeen = false;      // a run end came since the set-up (the stop clears stopRequested)
     bool inStart = false;         // Start is in its waits; a second Start waits for it
     bool closePending = false;    // a close came during Start's waits
     bool laserOffPending = false; // a laser off was sent and no status has shown it yet

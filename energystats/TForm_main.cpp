@@ -114,7 +114,9 @@ void TForm_main::readSettings()
 {
     const std::string program = ProgramPath.empty() ? ExecutablePath() : ProgramPath;
     const TIniFile ini(settingsFile());
-    settings = TessalySettings::Read(ini, IncludeTrailingPathDelimiter(ExtractFilePath(program)));
+    // Read once the form has its own size.
+    settings =
+        TessalySettings::Read(ini, IncludeTrailingPathDelimiter(ExtractFilePath(program)), GetWidth(), GetHeight());
     // Told once, at the start: nothing that was corrected reaches the laser as written.
     if (settings.Corrections.empty())
         return;
@@ -149,7 +151,7 @@ void TForm_main::OnAppMessage(MSG& Msg, bool& Handled)
         AfterNotice(notice->event, notice->parameter);
 }
 
-void TForm_main::lascommand(uint16_t Code, uint32_t Argument) { link.Send(Code, Argument); }
+bool TForm_main::lascommand(uint16_t Code, uint32_t Argument) { return link.Send(Code, Argument); }
 
 void TForm_main::Lgetstatus() { Sgetstatus(); }
 

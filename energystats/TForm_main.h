@@ -51,7 +51,8 @@ public:
     /// The port label and the buttons.
     void Sgetstatus();
     void enable_device(uint8_t DeviceFlags);
-    void lascommand(uint16_t Code, uint32_t Argument);
+    /// Sends a command; true when the library queued it.
+    bool lascommand(uint16_t Code, uint32_t Argument);
     void lblink1(bool Lit);
     void lblink2(bool Lit);
     void FormClose(TObject* Sender, TCloseAction& Action);
@@ -123,6 +124,8 @@ private:
     /// has lasted LaserWaitMs.
     WaitEnd waitFor(const std::function<bool()>& Done, bool Closable);
     bool startRun();
+    /// Laser off at a run's end or by Stop.
+    void sendLaserOff();
     void clearHistogramGraph();
     void showLaserType(const std::string& Text);
     void setMarks(TPlotGraph& Graph, bool Horizontal);

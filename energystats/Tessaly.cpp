@@ -1,7 +1,6 @@
 //===- Tessaly.cpp - The energy statistics program's start ---===//
 #include "energystats/Tessaly.h"
 
-#include "energystats/RunAids.h"
 #include "energystats/TForm_main.h"
 #include "energystats/Twarningform.h"
 #include "platform/kernel/Signals.h"
@@ -18,7 +17,7 @@ void CreateTessalyForms()
     warningform->CenterOnMainForm();
 }
 
-int RunTessaly()
+int RunTessaly(void (*BeforeRun)(TForm_main&))
 {
     Application->Initialize();
     Application->SetTitle("Tessaly");
@@ -32,7 +31,8 @@ int RunTessaly()
         return 0;
     const HWND mainWindow = Form_main->GetHandle();
     SetTerminateHandler([mainWindow] { PostMessage(mainWindow, WM_CLOSE, 0, 0); });
-    InstallTessalyRunAids(*Form_main);
+    if (BeforeRun)
+        BeforeRun(*Form_main);
     Application->Run();
     return 0;
 }

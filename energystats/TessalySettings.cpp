@@ -4,39 +4,29 @@
 #include "platform/kernel/TIniFile.h"
 #include "platform/rtl/SysUtils.h"
 
-#include <charconv>
-#include <cmath>
-#include <optional>
+#include <algorithm>
+#include <climits>
 
 namespace {
 
 constexpr const char* MainSection = "Main";
 constexpr const char* WindowSection = "WND";
 
-/// The number Text holds: an integer as the INI file class reads one, else a decimal number
-/// (also with an exponent), rounded; none for anything else.
-std::optional<double> numberIn(const std::string& Text, bool& Whole)
-{
-    int32_t integer = 0;
-    Whole = TryStrToInt(Text, integer);
-    if (Whole)
-        return integer;
-    double value = 0;
-    const char* end = Text.data() + Text.size();
-    const auto [stop, error] = std::from_chars(Text.data(), end, value);
-    if (error != std::errc() || stop != end || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
+/// What a key outside its range gives.
+enum class Outside {
+    Clamped, // the nearer end of the range
+    Refused, // the default
+};
 
 /// An integer key and the values it may take.
 struct Bounded {
     const char* section;
     const char* key;
-    int32_t fallback; // the default, used for what is not a number
+    int32_t fallback; // the default
     int32_t low, high;
-    /// Set: a value outside is refused (the default is used and named so), not clamped.
-    const char* refusedAs = nullptr;
+    Outside outside = Outside::Clamped;
+    /// How the operator is told of the default; its number when not set.
+    const char* fallbackText = nullptr;
 };
 
 /// Reads a key that must lie within its range; whatever is not used as written is noted in
@@ -46,29 +36,39 @@ int32_t readBounded(const TIniFile& Ini, const Bounded& K, std::vector<std::stri
     const std::string text = Ini.ReadString(K.section, K.key, "");
     if (text.empty())
         return K.fallback;
-    bool whole = false;
-    const std::optional<double> number = numberIn(text, whole);
     const std::string written = std::string(K.key) + "=" + text;
-    const std::string fallback = K.refusedAs ? std::string(K.refusedAs) : std::to_string(K.fallback);
-    if (!number) {
-        Corrections.push_back(written + " is not a number; " + fallback + " is used");
+    const std::string fallback = K.fallbackText ? std::string(K.fallbackText) : std::to_string(K.fallback);
+    // As the INI file's integer read takes it ("50.5" and "1e4" are none), but told.
+    int32_t value = 0;
+    if (!TryStrToInt(text, value)) {
+        Corrections.push_back(written + " is not an integer; " + fallback + " is used");
         return K.fallback;
     }
-    if (*number < K.low || *number > K.high) {
-        const int32_t used = K.refusedAs ? K.fallback : *number < K.low ? K.low : K.high;
-        Corrections.push_back(written + " is outside " + std::to_string(K.low) + " to " + std::to_string(K.high) + "; "
-                              + (K.refusedAs ? fallback : std::to_string(used)) + " is used");
-        return used;
-    }
-    const auto used = static_cast<int32_t>(std::lround(*number));
-    if (!whole)
-        Corrections.push_back(written + " is not a whole number; " + std::to_string(used) + " is used");
+    if (value >= K.low && value <= K.high)
+        return value;
+    const bool refused = K.outside == Outside::Refused;
+    const int32_t used = refused ? K.fallback : std::clamp(value, K.low, K.high);
+    Corrections.push_back(written + " is outside " + std::to_string(K.low) + " to " + std::to_string(K.high) + "; "
+                          + (refused ? fallback : std::to_string(used)) + " is used");
     return used;
+}
+
+/// A stored side below the form's own: the form cannot be enlarged, and Exit and the plots would
+/// be out of reach.
+void keepAtLeast(int32_t& Side, const char* Key, const char* Name, int32_t Design,
+                 std::vector<std::string>& Corrections)
+{
+    if (Side >= Design)
+        return;
+    Corrections.push_back(std::string(Key) + "=" + std::to_string(Side) + " is below the window's own " + Name + " "
+                          + std::to_string(Design) + "; " + std::to_string(Design) + " is used");
+    Side = Design;
 }
 
 } // namespace
 
-TessalySettings TessalySettings::Read(const TIniFile& Ini, const std::string& ProgramFolder)
+TessalySettings TessalySettings::Read(const TIniFile& Ini, const std::string& ProgramFolder, int32_t DesignWidth,
+                                      int32_t DesignHeight)
 {
     TessalySettings s;
     std::vector<std::string>& notes = s.Corrections;
@@ -76,15 +76,22 @@ TessalySettings TessalySettings::Read(const TIniFile& Ini, const std::string& Pr
     s.Ypos = Ini.ReadInteger(WindowSection, "Ypos", 0);
     // 0 leaves the window its own size; a size no window can have is refused.
     constexpr const char* ownSize = "the window's own size";
-    s.Form_mainH = readBounded(Ini, { WindowSection, "Form_mainH", 0, 0, MaxWindowSide, ownSize }, notes);
-    s.Form_mainW = readBounded(Ini, { WindowSection, "Form_mainW", 0, 0, MaxWindowSide, ownSize }, notes);
+    s.Form_mainH =
+        readBounded(Ini, { WindowSection, "Form_mainH", 0, 0, MaxWindowSide, Outside::Refused, ownSize }, notes);
+    s.Form_mainW =
+        readBounded(Ini, { WindowSection, "Form_mainW", 0, 0, MaxWindowSide, Outside::Refused, ownSize }, notes);
+    if (s.SizeSet()) {
+        keepAtLeast(s.Form_mainH, "Form_mainH", "height", DesignHeight, notes);
+        keepAtLeast(s.Form_mainW, "Form_mainW", "width", DesignWidth, notes);
+    }
     s.DataPath = Ini.ReadString(MainSection, "DataPath", ProgramFolder);
-    s.Freq = readBounded(Ini, { MainSection, "Freq", 50, 1, MaxRate }, notes);
+    // The rate goes out in 16 bits; what the laser cannot fire is the server's to refuse.
+    s.Freq = readBounded(Ini, { MainSection, "Freq", 50, 0, UINT16_MAX, Outside::Refused }, notes);
     s.Count = readBounded(Ini, { MainSection, "Count", 6000, 1, INT32_MAX }, notes);
     s.hv = readBounded(Ini, { MainSection, "hv", 50, 0, 100 }, notes);
-    s.RedLine = readBounded(Ini, { MainSection, "RedLine", 60, 0, MaxLine }, notes);
-    s.YellowLine = readBounded(Ini, { MainSection, "YellowLine", 85, 0, MaxLine }, notes);
-    s.GreenLine = readBounded(Ini, { MainSection, "GreenLine", 100, 0, MaxLine }, notes);
+    s.RedLine = readBounded(Ini, { MainSection, "RedLine", 60, INT32_MIN, INT32_MAX }, notes);
+    s.YellowLine = readBounded(Ini, { MainSection, "YellowLine", 85, INT32_MIN, INT32_MAX }, notes);
+    s.GreenLine = readBounded(Ini, { MainSection, "GreenLine", 100, INT32_MIN, INT32_MAX }, notes);
     s.SecifiedEnergy = Ini.ReadInteger(MainSection, "SecifiedEnergy", 100);
     return s;
 }

@@ -19,11 +19,12 @@
 // specified energy is spelled as the files in the field spell it. Only the window keys and
 // "DataPath" are written, at closing.
 //
-// A number outside its range is clamped to it (the window sizes are refused), one that is not a
-// number gives the default; each is named in Corrections, so that the operator is told what the
-// file held and what is used. The ranges: hv 0 to 100 percent, Freq 1 to 500 Hz (the laser's
-// highest rate), Count at least 1, the limit lines 0 to 255 uJ (the histogram's bins), the window
-// sizes 0 to 32767.
+// Integers are read as the INI file reads them (decimal or hexadecimal). A key that holds no
+// integer gives the default; one outside its range is clamped to it, or refused (the default is
+// used); each is named in Corrections, so that the operator is told what the file held and what
+// is used. The ranges: hv 0 to 100 percent, Freq 0 to 65535 Hz (refused outside: the command
+// carries 16 bits), Count at least 1, the window sizes 0 to 32767 (refused outside) and, when
+// set, not below the form's own; the limit lines take any integer.
 //
 #pragma once
 
@@ -34,8 +35,6 @@
 class TIniFile;
 
 struct TessalySettings {
-    static constexpr int32_t MaxRate = 500;
-    static constexpr int32_t MaxLine = 255;
     static constexpr int32_t MaxWindowSide = 32767;
 
     int32_t Xpos = 0, Ypos = 0;
@@ -49,7 +48,7 @@ struct TessalySettings {
     int32_t GreenLine = 100;
     int32_t SecifiedEnergy = 100;
     /// What the file held that is not used as written, one line each ("hv=-7 is outside 0 to
-    /// 100; 0 is used").
+    /// 100; 0 is used", "Freq=50.5 is not an integer; 50 is used").
     std::vector<std::string> Corrections;
 
     /// Both position keys non-zero: the window goes there.
@@ -57,8 +56,11 @@ struct TessalySettings {
     /// Both size keys non-zero: the window takes that size.
     bool SizeSet() const { return Form_mainH != 0 && Form_mainW != 0; }
 
-    /// Reads the file; missing keys give the defaults, "DataPath" the program's folder.
-    static TessalySettings Read(const TIniFile& Ini, const std::string& ProgramFolder);
+    /// Reads the file; missing keys give the defaults, "DataPath" the program's folder. A stored
+    /// window size below the form's own (DesignWidth x DesignHeight: the form has a fixed size)
+    /// is raised to it.
+    static TessalySettings Read(const TIniFile& Ini, const std::string& ProgramFolder, int32_t DesignWidth,
+                                int32_t DesignHeight);
     /// Writes the window keys and "DataPath". Raises EIniFileException when the file cannot be
     /// written.
     void Write(TIniFile& Ini, int32_t Left, int32_t Top, int32_t Height, int32_t Width);

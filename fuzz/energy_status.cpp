@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     if (Size > at)
         std::memcpy(bins.data(), Data + at, std::min(Size - at, sizeof bins));
     at += sizeof bins;
-    int16_t lines[3] = { 60, 85, 100 };
+    int32_t lines[3] = { 60, 85, 100 };
     if (Size > at)
         std::memcpy(lines, Data + at, std::min(Size - at, sizeof lines));
 
@@ -40,9 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         __builtin_trap();
     DeviationText(S.deviation, S.meanEnergy);
 
-    const int lo = std::min<int>({ lines[0], lines[1], lines[2] }) - 10;
-    const int hi = std::max<int>({ lines[0], lines[1], lines[2] }) + 10;
-    const HistogramWindow window = ChooseHistogramWindow(bins, lo, hi);
+    const LimitSpan limits = LimitLinesSpan(lines[0], lines[1], lines[2]);
+    const HistogramWindow window = ChooseHistogramWindow(bins, limits.lo, limits.hi);
     for (const HistogramPoint& p : HistogramPoints(bins, window))
         if (p.x < 1 || p.x > HistogramBins - 1)
             __builtin_trap();

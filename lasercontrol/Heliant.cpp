@@ -1,7 +1,6 @@
 //===- Heliant.cpp - The laser control program's start ---===//
 #include "lasercontrol/Heliant.h"
 
-#include "lasercontrol/RunAids.h"
 #include "lasercontrol/TAbout.h"
 #include "lasercontrol/TForm_main.h"
 #include "lasercontrol/TForm_opt_teaktest.h"
@@ -26,7 +25,7 @@ void CreateHeliantForms()
     Application->CreateForm(flushingform);
 }
 
-int RunHeliant()
+int RunHeliant(void (*BeforeRun)(TForm_main&))
 {
     Application->Initialize();
     Application->SetTitle("Heliant");
@@ -44,7 +43,8 @@ int RunHeliant()
     // would close it: the form's closing asks when the laser works, and releases the link.
     const HWND mainWindow = Form_main->GetHandle();
     SetTerminateHandler([mainWindow] { PostMessage(mainWindow, WM_CLOSE, 0, 0); });
-    InstallRunAids(*Form_main);
+    if (BeforeRun)
+        BeforeRun(*Form_main);
     Application->Run();
     return 0;
 }

@@ -6,6 +6,9 @@
 /// raises its reader's exception.
 void CreateHeliantForms();
 
+class TForm_main;
+
 /// The whole program: title, forms, the link, the message loop until the main form closes.
-/// Answers the process's exit code.
-int RunHeliant();
+/// Answers the process's exit code. BeforeRun, when given, is called with the main form just
+/// before the loop starts (HeliantRunAids installs its aids there).
+int RunHeliant(void (*BeforeRun)(TForm_main&) = nullptr);

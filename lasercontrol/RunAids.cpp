@@ -4,6 +4,7 @@
 #include "controls/TMLCD.h"
 #include "controls/TMled.h"
 #include "lasercontrol/TForm_main.h"
+#include "platform/kernel/SafeFileWriter.h"
 #include "platform/ui/controls/StdCtrls.h"
 #include "platform/ui/forms/TApplication.h"
 #include "platform/ui/graphics/TBitmap.h"
@@ -11,7 +12,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 
 namespace {
@@ -24,16 +24,16 @@ std::string environment(const char* Name)
     return value ? std::string(value) : std::string();
 }
 
-/// Writes the whole file under a temporary name and renames it, so a reader never sees half.
+/// Writes the whole file as every file is written (a reader never sees half); false when it
+/// cannot be written.
 bool replaceFile(const std::string& FileName, const void* Data, size_t Size)
 {
-    const std::string temporary = FileName + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out.write(static_cast<const char*>(Data), std::streamsize(Size)))
-            return false;
+    try {
+        SafeWriteFile(FileName, std::string_view(static_cast<const char*>(Data), Size));
+        return true;
+    } catch (const ESafeFileError&) {
+        return false;
     }
-    return std::rename(temporary.c_str(), FileName.c_str()) == 0;
 }
 
 struct AidState {

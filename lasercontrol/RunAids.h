@@ -1,6 +1,9 @@
 //===- RunAids.h - Aids for ./run and the end-to-end tests, off unless asked for -*- C++ -*-===//
 //
-// Two environment variables switch them on; the program otherwise never looks at them:
+// Only the program HeliantRunAids has them (Heliant with these aids, built from the same forms);
+// Heliant itself never looks at these variables. HeliantRunAids reads and writes the settings
+// file named after it, HeliantRunAids.INI, never Heliant's. Two environment variables switch
+// the aids on:
 //
 //   HELIANT_PANEL_REPORT=<file>  after every notice of the server, the panel's state as
 //                                "name=value" lines (the file is replaced whole each time), so

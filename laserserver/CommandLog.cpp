@@ -2,6 +2,9 @@
 #include "laserserver/CommandLog.h"
 
 #include "link/LinkRecords.h"
+#include "platform/kernel/SafeFileWriter.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -52,9 +55,16 @@ constexpr NamedCode CommandNames[] = {
 
 CommandLog::CommandLog(const std::string& Path)
 {
-    if (!Path.empty())
-        file_.reset(std::fopen(Path.c_str(), "a"));
+    if (Path.empty())
+        return;
+    try {
+        file_ = std::make_unique<SafeAppendFile>(Path);
+    } catch (const ESafeFileError& E) {
+        refusal_ = E.Message();
+    }
 }
+
+CommandLog::~CommandLog() = default;
 
 const char* CommandLog::CommandName(uint16_t Code)
 {
@@ -70,15 +80,16 @@ void CommandLog::Write(const LaserCommand& Command)
 {
     if (!file_)
         return;
-    std::fprintf(file_.get(), "%u 0x%04X %u %s\n", unsigned(Command.sequence), unsigned(Command.code),
-                 unsigned(Command.argument), CommandName(Command.code));
-    std::fflush(file_.get());
+    char line[80];
+    std::snprintf(line, sizeof line, "%u 0x%04X %u %s\n", unsigned(Command.sequence), unsigned(Command.code),
+                  unsigned(Command.argument), CommandName(Command.code));
+    // Written through at once, so a reader sees it while the server runs.
+    file_->Write(line);
 }
 
 void CommandLog::Note(const std::string& Text)
 {
     if (!file_)
         return;
-    std::fprintf(file_.get(), "# %s\n", Text.c_str());
-    std::fflush(file_.get());
+    file_->Write("# " + Text + "\n");
 }

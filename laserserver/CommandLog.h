@@ -7,19 +7,23 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
 struct LaserCommand;
+class SafeAppendFile;
 
 class CommandLog {
 public:
-    /// A log appending to Path; an empty path logs nothing. A file that cannot be opened is
-    /// reported by IsOpen() and logs nothing.
+    /// A log appending to Path; an empty path logs nothing. A file that cannot be opened, or may
+    /// not be (another user's link or file of that name), logs nothing: IsOpen() is false and
+    /// Refusal() says why.
     explicit CommandLog(const std::string& Path);
+    ~CommandLog();
 
     bool IsOpen() const { return file_ != nullptr; }
+    /// Why the log is not open ("Cannot open file "x". reason"); empty for an open log.
+    const std::string& Refusal() const { return refusal_; }
     void Write(const LaserCommand& Command);
     /// A free line, marked with '#' so readers of the command lines can skip it.
     void Note(const std::string& Text);
@@ -28,8 +32,6 @@ public:
     static const char* CommandName(uint16_t Code);
 
 private:
-    struct Closer {
-        void operator()(std::FILE* File) const { std::fclose(File); }
-    };
-    std::unique_ptr<std::FILE, Closer> file_;
+    std::unique_ptr<SafeAppendFile> file_;
+    std::string refusal_;
 };

@@ -43,7 +43,7 @@ LaserServer::LaserServer(SimulatorSettings Settings) : settings_(std::move(Setti
     link_ = std::make_unique<ServerLink>(window_, ServerIdentity { settings_.VersionText, settings_.VersionLevel });
     model_ = std::make_unique<LaserModel>(settings_, link_->Regions(), Now());
     if (!settings_.LogFile.empty() && !log_.IsOpen())
-        std::fprintf(stderr, "Kelmor32: cannot write the command log %s\n", settings_.LogFile.c_str());
+        std::fprintf(stderr, "Kelmor32: cannot write the command log. %s\n", log_.Refusal().c_str());
 }
 
 LaserServer::~LaserServer()

@@ -10,10 +10,12 @@
 // 3. Then it posts LinkAppMessage to each target in slot order, lParam made by LinkEventLParam.
 //    A post is one 24-byte datagram sent to the window's socket, bound under a session-scoped
 //    name. While the socket has room it does not wait. A full socket makes the post ring the
-//    window's bell and wait up to 500 ms for the receiver thread to make room; a receiver that
-//    lets the whole wait pass (a stopped or frozen program) is remembered, and later posts to it
-//    do not wait: they get through only while its socket has room. So an excommand can take
-//    500 ms once for each receiver that stalls.
+//    window's bell and wait up to 500 ms for the receiver thread to make room; when a receiver
+//    lets the whole wait pass (a stopped or frozen program), the post waits in the sender's
+//    outbox (platform/user/Outbox), and later posts to that window queue behind it there without
+//    waiting, up to 10000. A thread of the sender delivers them in order as soon as the socket
+//    has room; what waits for a window that goes is dropped. So an excommand can take 500 ms once
+//    for each receiver that stalls, and a stalled program that runs again gets what was held.
 // 4. In the client, the window sockets belong to the wait set of the queue descriptor, so the
 //    datagram wakes the GUI thread directly: GetMessage's poll on the plain loop, or Qt's event
 //    dispatcher through the message pump's socket notifier in programs built on TApplication.
@@ -22,19 +24,21 @@
 // 5. The handler calls getstatuspointer, which takes the mutex and copies the status into the
 //    process's own copy.
 //
-// Threads and queues on the way: the server's GUI thread, the kernel's queue of each window
-// socket (a handful of datagrams) and the client's GUI thread. Each client process also has a
-// receiver thread, asleep until a sender finds a socket full: that sender rings the window's
-// bell, and the thread moves what the sockets hold into the process's local queue (10000 deep),
-// and goes on doing so until the loop has taken that queue empty.
+// Threads and queues on the way: the server's GUI thread, its outbox and the thread that
+// delivers it (only while a receiver stalls), the kernel's queue of each window socket (a
+// handful of datagrams) and the client's GUI thread. Each client process also has a receiver
+// thread, asleep until a sender finds a socket full: that sender rings the window's bell, and
+// the thread moves what the sockets hold into the process's local queue (10000 deep), and goes
+// on doing so until the loop has taken that queue empty.
 //
 // What is protocol and what is stand-in: the block "excimermem" and its layout, the mutex
 // "excimerdll32", the registered messages "wm_excimerdll32" and "wm_excimerapp32", the exports
 // and their results, the wParam and lParam of a notice and posting rather than sending are the
 // link's own and hold for every program and server. Everything below PostMessage and the named
 // objects is this platform's stand-in for the original's: the named mutex and mapping
-// (platform/kernel), windows as datagram sockets with their bells, the receiver thread and the
-// local queue (platform/user), and the pump that feeds the queue into Qt's loop (platform/ui).
+// (platform/kernel), windows as datagram sockets with their bells, the senders' outboxes, the
+// receiver thread and the local queue (platform/user), and the pump that feeds the queue into
+// Qt's loop (platform/ui).
 // The link's rule is to post while the mutex is held. Here a post can wait up to 500 ms for a
 // stalled receiver (step 3), and holding the mutex over that wait would hold every client's
 // getstatuspointer and putcommand behind one frozen program; so the posts follow the release.

@@ -18,7 +18,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/kernel/Clock.h"
-#include "platform/kernel/FileCalls.h"
+#include "platform/kernel/SafeFileWriter.h"
 #include "platform/kernel/ShellExecute.h"
 #include "platform/rtl/DateTimeText.h"
 #include "platform/rtl/SysUtils.h"
@@ -232,7 +232,9 @@ void TPDFDocument::openOutput()
     if (OutputStream)
         FOutput = std::make_unique<TMemoryStream>();
     else
-        FOutput = std::make_unique<TFileStream>(FFileName, fmCreate);
+        // A new file that takes the name only when the document is whole: a save that fails
+        // leaves the file saved before as it was.
+        FOutput = std::make_unique<SafeFileStream>(FFileName);
 }
 
 void TPDFDocument::BeginDoc()
@@ -262,6 +264,8 @@ void TPDFDocument::EndDoc()
 {
     try {
         writeDocument();
+        if (auto* File = dynamic_cast<SafeFileStream*>(FOutput.get()))
+            File->Commit();
     } catch (...) {
         Abort();
         throw;
@@ -285,9 +289,8 @@ void TPDFDocument::Abort()
 {
     if (!FGenerating)
         throw TPDFException(SGenerationNotActivated);
+    // The partial file goes with the output stream; a file saved under FileName before stays.
     resetDocument();
-    if (!OutputStream)
-        DeleteFile(FFileName.c_str());
     FGenerating = false;
 }
 

@@ -104,9 +104,12 @@ public:
     TPDFAction* OpenAction = nullptr;
 
     // --- Generation
+    /// Writing to a file, the document goes to a new file beside FileName (see SafeFileWriter),
+    /// which EndDoc puts in place of FileName once it is whole.
     void BeginDoc();
     void EndDoc();
-    /// Abandons the generation; deletes the file when writing to one.
+    /// Abandons the generation; deletes the partial file when writing to one, and leaves a file
+    /// saved under FileName before as it was.
     void Abort();
     bool Generating() const { return FGenerating; }
     /// Codes the graphic as image kind Kind (0 deflated RGB, 1 JPEG, 2 to 4 CCITT fax) and answers its

@@ -14,16 +14,24 @@
 /// object's file (or socket) in SessionObjectFolder().
 std::string SessionObjectName(std::string_view Kind, std::string_view Name);
 
-/// The folder of this user's named objects: "$XDG_RUNTIME_DIR/varnex" when that variable is set,
-/// "/dev/shm/varnex-<uid>" otherwise. Only its user may reach it, so other users can neither
-/// plant objects in it nor reach the ones there.
+/// The folder of this user's named objects: "$XDG_RUNTIME_DIR/varnex" when that variable names
+/// a runtime folder as the XDG rules have it (an absolute path to a directory, not a symbolic
+/// link, of this user and closed to everybody else), "/dev/shm/varnex-<uid>" otherwise, which the
+/// process then says once on standard error, with the reason. Chosen once per value of the
+/// variable. Only its user may reach it, so other users can neither plant objects in it nor
+/// reach the ones there.
 std::string SessionObjectFolder();
 
-/// Opens SessionObjectFolder(), making it (mode 0700) when missing. The open directory itself
-/// is checked: a symbolic link, another user's directory or one that others may enter is
-/// refused (empty, errno EACCES, SessionObjectRefusal() names it) and left as it is. Empty as
-/// well (errno from the system) when it cannot be made or opened.
-UniqueFd OpenSessionObjectFolder();
+/// The descriptor of SessionObjectFolder(), opened (and the folder made, mode 0700, when missing)
+/// at the first call and kept open, close-on-exec, for the rest of the process under the same
+/// number: every later use of the folder goes through it, never through the path again, so a
+/// folder renamed after its check takes the objects with it. Never close it. Checked at every
+/// call: a symbolic link, another user's directory or one that others may enter is refused
+/// (-1, errno EACCES, SessionObjectRefusal() names it) and left as it is; so is /dev/shm when
+/// it belongs to another user than root or this one, or others may write to it without the
+/// sticky bit. -1 as well (errno from the system) when the folder cannot be made or opened. A
+/// folder that was removed is made again under the same descriptor number.
+int CheckSessionObjectFolder();
 
 /// Opens the object file Name in the open Folder with Flags (O_CREAT makes it with mode 0600),
 /// never through a symbolic link. An object that is not a plain file of this user with no

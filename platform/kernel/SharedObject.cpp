@@ -60,8 +60,13 @@ std::unique_ptr<SharedObject> SharedObject::Open(std::string_view Kind, std::str
         return object;
     }
 
-    // Every name is opened in the checked folder, never by a path that could lead elsewhere.
-    UniqueFd folder = OpenSessionObjectFolder();
+    // Every name is opened in the checked folder, never by a path that could lead elsewhere. The
+    // object keeps a descriptor of its own: should the folder be removed and made again, its
+    // files are not the new folder's to remove.
+    const int checked = CheckSessionObjectFolder();
+    if (checked < 0)
+        return nullptr;
+    UniqueFd folder(::fcntl(checked, F_DUPFD_CLOEXEC, 0));
     if (!folder)
         return nullptr;
     std::string name = SessionObjectName(Kind, Name);

@@ -59,7 +59,8 @@ uintptr_t ShellExecute(uint32_t, const char* Operation, const char* File, const 
     std::string name = AnsiToUtf8(file);
     if (name.empty() || (!isUrl(name) && ::access(name.c_str(), F_OK) != 0))
         return ERROR_FILE_NOT_FOUND;
-    uint32_t started = StartProgram({ "xdg-open", name });
+    const std::string opener = FindOnSearchPath("xdg-open");
+    const uint32_t started = opener.empty() ? ERROR_FILE_NOT_FOUND : StartProgram({ opener, name });
     if (started == ERROR_FILE_NOT_FOUND)
         return SE_ERR_NOASSOC; // no desktop opener here
     // WinExec's success (33) is above 32 as the original's success must be.

@@ -1,6 +1,7 @@
 //===- TIniFile.cpp - INI profile files: sections of name=value lines -----===//
 #include "platform/kernel/TIniFile.h"
 
+#include "platform/kernel/SafeFileWriter.h"
 #include "platform/kernel/WinExec.h"
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/FileNames.h"
@@ -168,83 +169,16 @@ size_t findKey(const IniIndex& Index, std::string_view Section, std::string_view
     throw EIniFileException(Format(SIniFileWriteError, { FileName, Reason }));
 }
 
-[[noreturn]] void raiseWriteError(const std::string& FileName, int Error)
-{
-    raiseWriteError(FileName, std::generic_category().message(Error));
-}
-
-/// A new file beside the target that disappears again unless it is committed.
-class TempFile {
-public:
-    TempFile(const std::string& FileName, const std::string& Target) : fileName_(FileName)
-    {
-        static std::atomic<unsigned> counter { 0 };
-        for (int Attempt = 0; Attempt < 100; ++Attempt) {
-            path_ = Target + ".~" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-            fd_.reset(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-            if (fd_ || errno != EEXIST)
-                break;
-        }
-        if (!fd_)
-            raiseWriteError(fileName_, errno);
-    }
-    ~TempFile()
-    {
-        if (!committed_)
-            ::unlink(path_.c_str());
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-
-    void write(const std::string& Bytes, mode_t Mode, bool KeepMode)
-    {
-        if (KeepMode && ::fchmod(fd_.get(), Mode & 07777) != 0)
-            raiseWriteError(fileName_, errno);
-        for (size_t Done = 0; Done < Bytes.size();) {
-            const ssize_t N = ::write(fd_.get(), Bytes.data() + Done, Bytes.size() - Done);
-            if (N < 0 && errno == EINTR)
-                continue;
-            if (N <= 0)
-                raiseWriteError(fileName_, N < 0 ? errno : EIO);
-            Done += static_cast<size_t>(N);
-        }
-        // On the disk before it replaces the old file, so a crash leaves one or the other.
-        if (::fsync(fd_.get()) != 0 || ::close(fd_.release()) != 0)
-            raiseWriteError(fileName_, errno);
-    }
-
-    void replace(const std::string& Target)
-    {
-        if (::rename(path_.c_str(), Target.c_str()) != 0)
-            raiseWriteError(fileName_, errno);
-        committed_ = true;
-    }
-
-private:
-    std::string fileName_;
-    std::string path_;
-    UniqueFd fd_;
-    bool committed_ = false;
-};
-
 /// Replaces the file's contents as one step: a failure at any point leaves the old file whole.
+/// A link of this user's or root's leads to the file it names, which is replaced and keeps the
+/// link; anybody else's is refused (see SafeFileWriter).
 void writeAtomically(const std::string& FileName, const std::string& Content)
 {
-    std::string Target = AnsiToUtf8(FileName);
-    // Through a symbolic link to the file it names, which keeps the link.
-    struct stat Link {};
-    if (::lstat(Target.c_str(), &Link) == 0 && S_ISLNK(Link.st_mode)) {
-        char Resolved[PATH_MAX];
-        if (::realpath(Target.c_str(), Resolved))
-            Target = Resolved;
+    try {
+        SafeWriteFile(FileName, Content);
+    } catch (const ESafeFileError& E) {
+        raiseWriteError(FileName, E.Reason());
     }
-    struct stat Old {};
-    const bool HadOld = ::stat(Target.c_str(), &Old) == 0;
-    if (HadOld && S_ISDIR(Old.st_mode))
-        raiseWriteError(FileName, EISDIR);
-    TempFile Temp(FileName, Target);
-    Temp.write(Content, Old.st_mode, HadOld);
-    Temp.replace(Target);
 }
 
 void checkSectionName(const std::string& FileName, std::string_view Section)

@@ -21,7 +21,8 @@ public:
 ///  - section and key names are matched without regard to case (and to blanks around them);
 ///  - values are read with the blanks around them removed; 8-bit bytes pass unchanged;
 ///  - a missing file, section or key gives the caller's default; reading never raises;
-///  - every write goes to the disk at once, atomically (a new file that replaces the old one),
+///  - every write goes to the disk at once, atomically (a new file that replaces the old one,
+///    never through a symbolic link of another user: SafeFileWriter),
 ///    and keeps every other line, section and comment in its place; CR LF and LF files are read,
 ///    and a file is written back with the line ends it had (CR LF for a new one).
 /// Each call reads the file afresh, so another process's writes are seen at the next call; the

@@ -6,6 +6,7 @@
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/UniqueFd.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -93,32 +94,22 @@ std::string executablePathUtf8()
     }
 }
 
-/// Where the program of that name lives: beside the calling executable first (the original
-/// platform looks in the application's folder before the search path), then on PATH. A name
-/// with a '/' is taken as a path. Empty when there is no such program.
+/// Where the program of that name lives: a name with a '/' is taken as the path it is; any
+/// other name only beside the calling executable, by the absolute path of its folder. Neither
+/// PATH nor the current folder is searched: a program started by name must be the one installed
+/// with its caller, not whatever a folder on PATH (an empty entry or "." is the current folder,
+/// which may be anyone's) holds under that name. Empty when there is no such program.
 std::string findProgram(std::string Name)
 {
     if (endsWithExe(Name))
         Name.resize(Name.size() - 4);
     if (Name.find('/') != std::string::npos)
         return isProgram(Name) ? Name : std::string();
-    std::string self = executablePathUtf8();
-    if (std::string folder = self.substr(0, self.rfind('/') + 1); !folder.empty() && isProgram(folder + Name))
-        return folder + Name;
-    const char* path = std::getenv("PATH");
-    if (!path)
+    const std::string self = executablePathUtf8();
+    if (self.empty() || self[0] != '/' || Name.empty())
         return {};
-    std::string_view folders = path;
-    for (;;) {
-        size_t end = folders.find(':');
-        std::string folder(folders.substr(0, end)); // an empty entry is the current folder
-        std::string candidate = (folder.empty() ? "." : folder) + "/" + Name;
-        if (isProgram(candidate))
-            return candidate;
-        if (end == std::string_view::npos)
-            return {};
-        folders.remove_prefix(end + 1);
-    }
+    const std::string beside = self.substr(0, self.rfind('/') + 1) + Name;
+    return isProgram(beside) ? beside : std::string();
 }
 
 // The start runs in two processes that share the caller's memory (clone with CLONE_VM and
@@ -273,6 +264,20 @@ uint32_t StartProgram(const std::vector<std::string>& Words)
     if (path.empty())
         return ERROR_FILE_NOT_FOUND;
     return startDetached(path, Words);
+}
+
+std::string FindOnSearchPath(const std::string& Name)
+{
+    const char* path = std::getenv("PATH");
+    std::string_view folders = path ? path : "";
+    while (!folders.empty()) {
+        const size_t end = std::min(folders.find(':'), folders.size());
+        const std::string folder(folders.substr(0, end));
+        folders.remove_prefix(std::min(end + 1, folders.size()));
+        if (!folder.empty() && folder[0] == '/' && isProgram(folder + "/" + Name))
+            return folder + "/" + Name;
+    }
+    return {};
 }
 
 WinExecHook SetWinExecHook(WinExecHook Hook)

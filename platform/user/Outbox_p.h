@@ -65,7 +65,7 @@ private:
 
     std::mutex lock_;
     std::atomic<size_t> receivers_ { 0 }; // held_.size(), read without the lock by every post
-    std::unordered_map<std::string, Receiver> held_; // by the window's socket path
+    std::unordered_map<std::string, Receiver> held_; // by the window's socket address
     UniqueFd wake_;      // eventfd: a receiver was added
     UniqueFd bells_;     // unconnected, for ringing the receivers' bells
     bool delivering_ = false;

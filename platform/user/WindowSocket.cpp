@@ -58,7 +58,7 @@ public:
     void add(const WindowAddress& Address, ino_t Node)
     {
         std::lock_guard hold(lock_);
-        files_[Address.Address.sun_path] = { Node, getpid() };
+        files_[Address.Address.sun_path] = { Address, Node, getpid() };
     }
     void remove(const WindowAddress& Address)
     {
@@ -72,14 +72,17 @@ public:
         for (const auto& [path, file] : files_) {
             // A child forked without exec inherits the list, but not its parent's windows.
             struct stat named {};
-            if (file.Binder == self && stat(path.c_str(), &named) == 0 && named.st_ino == file.Node)
-                unlink(path.c_str());
+            const char* name = file.Address.name();
+            if (file.Binder == self && fstatat(file.Address.Folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0
+                && named.st_ino == file.Node)
+                unlinkat(file.Address.Folder, name, 0);
         }
         files_.clear();
     }
 
 private:
     struct File {
+        WindowAddress Address;
         ino_t Node;
         pid_t Binder;
     };
@@ -89,16 +92,71 @@ private:
 
 BoundFiles* boundFiles = new BoundFiles;
 
+/// Sockets of this process connected to the windows it posts to, one per window address. A post
+/// then goes without a lookup of the address, which through /proc would cost more than the post
+/// itself.
+class Connections {
+public:
+    static Connections& instance()
+    {
+        static Connections* connections = new Connections; // never destroyed: static destructors may post
+        return *connections;
+    }
 
-bool sendOn(int Socket, const WindowAddress& To, const WireMessage& Msg)
-{
-    ssize_t sent;
-    do
-        sent = sendto(Socket, &Msg, sizeof Msg, MSG_DONTWAIT | MSG_NOSIGNAL,
-                      reinterpret_cast<const sockaddr*>(&To.Address), To.Length);
-    while (sent < 0 && errno == EINTR);
-    return sent == static_cast<ssize_t>(sizeof Msg);
-}
+    /// Sends Msg to To without waiting; false with errno as an unconnected send would answer:
+    /// ECONNREFUSED or ENOENT when nobody has bound the name, EPERM when the receiver refuses
+    /// posts, EAGAIN when its socket is full.
+    bool send(const WindowAddress& To, const WireMessage& Msg)
+    {
+        std::lock_guard hold(lock_); // also keeps the socket from being closed while in use
+        const std::string_view key(To.Address.sun_path);
+        auto found = sockets_.find(key);
+        if (found != sockets_.end()) {
+            if (sendOn(found->second.get(), Msg))
+                return true;
+            // ECONNREFUSED: the window it was connected to went, and another may have its name.
+            if (errno != ECONNREFUSED && errno != ENOTCONN)
+                return false;
+            sockets_.erase(found);
+        }
+        UniqueFd socket(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+        if (!socket || connect(socket.get(), reinterpret_cast<const sockaddr*>(&To.Address), To.Length) != 0)
+            return false;
+        const int connected = socket.get();
+        // Windows come and go: a table grown past what a process posts to at once starts over.
+        if (sockets_.size() >= ConnectionLimit)
+            sockets_.clear();
+        sockets_.emplace(std::string(key), std::move(socket));
+        return sendOn(connected, Msg);
+    }
+
+private:
+    static constexpr size_t ConnectionLimit = 64;
+
+    Connections()
+    {
+        // A child forked while another thread posts must not inherit the table locked.
+        pthread_atfork([] { instance().lock_.lock(); }, [] { instance().lock_.unlock(); },
+                       [] { instance().lock_.unlock(); });
+    }
+
+    static bool sendOn(int Socket, const WireMessage& Msg)
+    {
+        ssize_t sent;
+        do
+            sent = ::send(Socket, &Msg, sizeof Msg, MSG_DONTWAIT | MSG_NOSIGNAL);
+        while (sent < 0 && errno == EINTR);
+        return sent == static_cast<ssize_t>(sizeof Msg);
+    }
+
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view Key) const { return std::hash<std::string_view> {}(Key); }
+    };
+
+    std::mutex lock_;
+    std::unordered_map<std::string, UniqueFd, KeyHash, std::equal_to<>> sockets_;
+};
 
 int64_t monotonicNs()
 {
@@ -210,12 +268,12 @@ static_assert(std::atomic_ref<uint32_t>::is_always_lock_free, "the counter is sh
 
 namespace {
 
-/// The session-scoped part of the window sockets' paths, "<folder>/varnex[-<session>]-wnd-",
-/// made once per thread, session and folder rather than at every post. Plain arrays: posts from
-/// static destructors may come after a thread's objects are gone.
+/// The session-scoped part of the window sockets' addresses, "/proc/self/fd/<folder>/varnex[-<session>]-wnd-",
+/// made once per thread, session and runtime folder rather than at every post. Plain arrays:
+/// posts from static destructors may come after a thread's objects are gone.
 class WindowNamePrefix {
 public:
-    /// Empty when the folder is refused or a socket's path would not fit in its address.
+    /// Empty when the folder is refused or a socket's address would not fit.
     std::string_view get()
     {
         const char* session = std::getenv("VARNEX_SESSION");
@@ -226,16 +284,20 @@ public:
             && currentRuntime == std::string_view(runtime_, runtimeLength_))
             return std::string_view(prefix_, prefixLength_);
         prefixLength_ = 0;
-        std::string prefix = SessionObjectFolder() + "/" + SessionObjectName("wnd", "");
-        if (prefix.size() + LongestSuffix >= sizeof prefix_) {
-            errno = ENAMETOOLONG;
-        } else if (OpenSessionObjectFolder()) {
-            // Checked once: from then on the folder stays ours, as nobody else may remove or
-            // replace it (it is ours in a sticky or private parent).
-            prefixLength_ = prefix.size();
-            std::memcpy(prefix_, prefix.data(), prefixLength_);
+        // The folder's descriptor keeps its number for the rest of the process, so the prefix
+        // stays good; every bind checks the folder again.
+        folder_ = CheckSessionObjectFolder();
+        if (folder_ >= 0) {
+            std::string prefix = "/proc/self/fd/" + std::to_string(folder_) + "/" + SessionObjectName("wnd", "");
+            if (prefix.size() + LongestSuffix >= sizeof prefix_) {
+                errno = ENAMETOOLONG;
+            } else {
+                prefixLength_ = prefix.size();
+                std::memcpy(prefix_, prefix.data(), prefixLength_);
+            }
         }
-        // A refused folder, or a session or folder too long to keep, is looked up again next time.
+        // A refused folder, or a session or runtime folder too long to keep, is looked up again
+        // next time.
         made_ =
             prefixLength_ > 0 && currentSession.size() <= sizeof session_ && currentRuntime.size() <= sizeof runtime_;
         sessionLength_ = made_ ? currentSession.size() : 0;
@@ -247,14 +309,18 @@ public:
         return std::string_view(prefix_, prefixLength_);
     }
 
+    /// The folder's descriptor that get() answered for.
+    int folder() const { return folder_; }
+
     // The handle's 8 hex digits, the bell's "-full" and the terminating NUL.
     static constexpr size_t LongestSuffix = 8 + 5 + 1;
 
 private:
     bool made_ = false;
+    int folder_ = -1;
     char session_[128];
     size_t sessionLength_ = 0;
-    char runtime_[sizeof(sockaddr_un::sun_path)];
+    char runtime_[256];
     size_t runtimeLength_ = 0;
     char prefix_[sizeof(sockaddr_un::sun_path)];
     size_t prefixLength_ = 0;
@@ -277,9 +343,11 @@ WindowAddress addressOf(HWND Window, std::string_view Suffix)
 
     WindowAddress result {};
     result.Address.sun_family = AF_UNIX;
+    result.Folder = -1;
     if (prefix.empty())
         return result; // Length 0: no socket call takes it
-    // A path in the user's folder, where only the user can bind, connect or send.
+    result.Folder = windowNamePrefix.folder();
+    // A path through the user's folder, where only the user can bind, connect or send.
     char* out = result.Address.sun_path;
     for (std::string_view part : { prefix, std::string_view(hex, 8), Suffix }) {
         if (!part.empty())
@@ -312,7 +380,7 @@ UniqueFd bindTo(const WindowAddress& Address, ino_t* Node)
         return {};
     }
     // Checked at every bind, so a window never lives in a folder that others could reach.
-    if (!OpenSessionObjectFolder())
+    if (CheckSessionObjectFolder() < 0)
         return {};
     UniqueFd socket(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!socket)
@@ -320,13 +388,13 @@ UniqueFd bindTo(const WindowAddress& Address, ino_t* Node)
     if (!bindSocket(socket.get(), Address)) {
         if (errno != EADDRINUSE || !staleSocketFile(Address))
             return {};
-        unlink(Address.Address.sun_path);
+        unlinkat(Address.Folder, Address.name(), 0);
         if (!bindSocket(socket.get(), Address))
             return {};
     }
     struct stat bound {};
-    if (stat(Address.Address.sun_path, &bound) != 0) {
-        unlink(Address.Address.sun_path);
+    if (fstatat(Address.Folder, Address.name(), &bound, AT_SYMLINK_NOFOLLOW) != 0) {
+        unlinkat(Address.Folder, Address.name(), 0);
         return {};
     }
     *Node = bound.st_ino;
@@ -346,6 +414,8 @@ void ringBell(int Socket, HWND Window)
 
 uint32_t postClock() { return static_cast<uint32_t>(monotonicNs() >> 4); }
 
+const char* WindowAddress::name() const { return std::strrchr(Address.sun_path, '/') + 1; }
+
 WindowAddress windowAddress(HWND Window) { return addressOf(Window, {}); }
 
 WindowAddress bellAddress(HWND Window) { return addressOf(Window, "-full"); }
@@ -362,8 +432,8 @@ void removeSocketFile(const WindowAddress& Address, ino_t Node)
         return;
     boundFiles->remove(Address);
     struct stat named {};
-    if (stat(Address.Address.sun_path, &named) == 0 && named.st_ino == Node)
-        unlink(Address.Address.sun_path);
+    if (fstatat(Address.Folder, Address.name(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == Node)
+        unlinkat(Address.Folder, Address.name(), 0);
 }
 
 void sweepWindowSockets(int Folder)
@@ -405,18 +475,15 @@ bool acceptPosts(int Socket)
 
 bool sendToWindow(HWND Window, const WireMessage& Msg)
 {
-    // One sending socket serves every thread of the process (sendto is thread-safe). Never
-    // closed: other modules' static destructors may still post.
-    static const int shared = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     WindowAddress to = windowAddress(Window);
     if (to.Length == 0)
         return false; // no folder of our own: no window can be reached
     Outbox& outbox = Outbox::instance();
     if (Outbox::Posted held = outbox.postBehind(to, Msg); held != Outbox::Posted::NothingHeld)
         return held == Outbox::Posted::Queued;
-    if (shared >= 0 && sendOn(shared, to, Msg))
+    if (Connections::instance().send(to, Msg))
         return true;
-    if (shared >= 0 && errno != EAGAIN && errno != ENOBUFS)
+    if (errno != EAGAIN && errno != ENOBUFS)
         return false; // ECONNREFUSED, ENOENT: the window is gone; EPERM: its queue is full
     if (sendWaitingForRoom(Window, to, Msg))
         return true;

@@ -26,17 +26,30 @@ static_assert(sizeof(WireMessage) == 24, "a posted message is one 24-byte datagr
 uint32_t postClock();
 inline bool postedBefore(uint32_t A, uint32_t B) { return int32_t(A - B) < 0; }
 
-/// Every window owns a non-blocking datagram socket bound to the path
-/// "<SessionObjectFolder()>/" + SessionObjectName("wnd", <handle as 8 hex digits>). The folder is
-/// the user's own (mode 0700), so no other user can post to a window, receive what is posted to
-/// it, or take its name. Beside it the window's overflow bell, bound under the same name followed
-/// by "-full": a sender that finds the window's socket full rings it, so that the owner's receiver
-/// thread takes over. A window that goes removes both files, and so does a process that ends
-/// with windows open; those of a process that died are removed with the session's handle counter
-/// (sweepWindowSockets), or replaced when their name is bound again.
+/// Every window owns a non-blocking datagram socket named SessionObjectName("wnd", <handle as 8
+/// hex digits>) in the folder of named objects. The folder is the user's own (mode 0700), so no
+/// other user can post to a window, receive what is posted to it, or take its name. Beside it the
+/// window's overflow bell, bound under the same name followed by "-full": a sender that finds the
+/// window's socket full rings it, so that the owner's receiver thread takes over. A window that
+/// goes removes both files, and so does a process that ends with windows open; those of a process
+/// that died are removed with the session's handle counter (sweepWindowSockets), or replaced when
+/// their name is bound again.
+///
+/// The address is "/proc/self/fd/<folder>/<name>", <folder> being the number of the folder's
+/// descriptor that this process keeps (CheckSessionObjectFolder): the kernel finds the socket
+/// through that descriptor, never through the folder's path, so a folder renamed after its check
+/// takes every window's socket with it and a stranger's folder put in its place is never reached.
+/// Every socket call (bind, connect, send, and the removal through the folder's descriptor) takes
+/// such an address as it took a path, whether or not a window of that name lives yet. Such an
+/// address means something only in the process that made it (or its forked child). The lookup
+/// through /proc costs more than a post, so a sender keeps a socket connected to each window it
+/// posts to (sendToWindow).
 struct WindowAddress {
     sockaddr_un Address;
     socklen_t Length; // 0 when the folder is refused or the path does not fit: every call fails
+    int Folder;       // the folder's kept descriptor
+    /// The socket file's name in Folder.
+    const char* name() const;
 };
 WindowAddress windowAddress(HWND Window);
 WindowAddress bellAddress(HWND Window);
@@ -59,10 +72,11 @@ bool refusePosts(int Socket, HWND Window);
 /// the socket must have been read empty since refusePosts.
 bool acceptPosts(int Socket);
 
-/// Queues Msg on Window's socket. False at once when nobody has bound the name or the receiver
-/// refuses posts (its queue is full). When the socket itself is full, the receiving loop is busy:
-/// this rings the window's bell and waits for the receiving process's receiver thread to make
-/// room, briefly. A receiver that lets half a second pass is not running (stopped, frozen): Msg
+/// Queues Msg on Window's socket, through a socket of this process kept connected to it (made at
+/// the first post, and again once the window it led to went). False at once when nobody has bound
+/// the name or the receiver refuses posts (its queue is full). When the socket itself is full, the
+/// receiving loop is busy: this rings the window's bell and waits for the receiving process's
+/// receiver thread to make room, briefly. A receiver that lets half a second pass is not running (stopped, frozen): Msg
 /// and the posts after it wait in this process's Outbox until it runs again.
 bool sendToWindow(HWND Window, const WireMessage& Msg);
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 
 namespace {
 
@@ -39,6 +40,14 @@ TEST(HistogramWindow, FollowsTheCountsAndTheLimitLines)
         EXPECT_EQ(w.first, r.first) << r.name;
         EXPECT_EQ(w.last, r.last) << r.name;
     }
+}
+
+TEST(HistogramWindow, TheLimitSpanReachesTenPastTheLinesWithoutOverflow)
+{
+    const LimitSpan span = LimitLinesSpan(INT32_MAX, 85, INT32_MIN);
+    EXPECT_EQ(span.lo, int64_t(INT32_MIN) - 10);
+    EXPECT_EQ(span.hi, int64_t(INT32_MAX) + 10);
+    EXPECT_EQ(HistogramPoints(binsWith({ 7 }), ChooseHistogramWindow(binsWith({ 7 }), span.lo, span.hi)).size(), 255u);
 }
 
 TEST(HistogramWindow, PointsCoverOnlyTheHistogramAndNeverBinZero)

@@ -274,3 +274,22 @@ TEST_F(RunTest, AnOldServerToldWhileTheQuitQuestionIsUpLeavesTheAnswerToIt)
     EXPECT_FALSE(Form_main->Run().Closing()) << "the question's No holds";
     EXPECT_FALSE(Form_main->led_tx->GetLedOn());
 }
+
+TEST_F(RunTest, ALaserOffTheLibraryRefusedAtARunsEndIsNotWaitedForAtTheNextStart)
+{
+    Form_main->btn_startClick(nullptr);
+    ASSERT_TRUE(Form_main->Run().Running());
+    // The run ends while the server takes no commands: the laser off is refused, the laser stays on.
+    laser.Status.serverReady = 0;
+    endRun(70, 120);
+    ASSERT_EQ(laser.Log.back().code, cmd_repetition);
+    ASSERT_TRUE(Form_main->Run().Unsaved());
+    laser.Status.serverReady = 1;
+    notice(ev_comport);
+    ASSERT_TRUE(Form_main->Status().stateFlags & sf_highvoltage);
+
+    boxes.Answer(IDYES); // start anyway
+    Form_main->btn_startClick(nullptr);
+    ASSERT_EQ(boxes.Boxes().size(), 1u) << boxes.Boxes().back().Text;
+    EXPECT_TRUE(Form_main->Run().Running());
+}

@@ -29,11 +29,31 @@ TEST(RunStateTest, AStartIsNotEnteredTwiceAndAnEndDuringItIsApplied)
     RunState run;
     ASSERT_TRUE(run.BeginStart());
     EXPECT_FALSE(run.BeginStart());
+    run.SetUpSent();
     run.RunEnded();
     run.RunStarted();
     EXPECT_TRUE(run.EndStart(true));
     EXPECT_TRUE(run.CheckStopping());
     EXPECT_FALSE(run.Running());
+}
+
+TEST(RunStateTest, ARunEndBeforeTheSetUpWasTheOldRunsAndLeavesTheNewRunGoing)
+{
+    RunState run;
+    ASSERT_TRUE(run.BeginStart());
+    run.RunStarted();
+    EXPECT_FALSE(run.EndStart(true));
+    // Stop asks whether the unsaved graphs may go; the run ends while the question is up.
+    ASSERT_TRUE(run.BeginStart());
+    run.RunEnded();
+    EXPECT_TRUE(run.CheckStopping());
+    // Yes: nothing runs any more, so a new run is set up.
+    EXPECT_FALSE(run.StopByOperator());
+    run.SetUpSent();
+    EXPECT_FALSE(run.RunEndSeen());
+    run.RunStarted();
+    EXPECT_FALSE(run.EndStart(true));
+    EXPECT_TRUE(run.Running());
 }
 
 TEST(RunStateTest, ClosingSendsLaserOffOnceAndIsHeldWhileStartWaits)

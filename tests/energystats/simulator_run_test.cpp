@@ -7,6 +7,7 @@
 #include "tests/pdf/PdfTestSupport.h"
 #include "tests/platform/ui/support/UiTestSupport.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/OperatorStart.h"
 #include "tests/support/ProgramProcess.h"
 #include "tests/support/Simulator.h"
 #include "tests/support/TestSupport.h"
@@ -18,35 +19,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
 #include <poll.h>
 
-namespace {
-
-namespace fs = std::filesystem;
-
-/// The program reads its settings beside itself: it runs from a folder of the test's own, with
-/// the libraries and the simulator of bin/ linked in.
-std::string installProgram(const testsupport::TempDir& Dir)
-{
-    const fs::path bin = testsupport::BinDir();
-    for (const auto& entry : fs::directory_iterator(bin))
-        if (entry.path().extension() == ".so" || entry.path().filename() == "Kelmor32")
-            fs::create_symlink(entry.path(), fs::path(Dir.path()) / entry.path().filename());
-    const fs::path program = fs::path(Dir.path()) / "Tessaly";
-    fs::copy_file(bin / "Tessaly", program);
-    return program.string();
-}
-
-} // namespace
-
 TEST(SimulatorRun, TheRunAidsRunAMeasurementAndSaveThePlotsAndTheReport)
 {
+    // The program reads its settings beside itself: it runs from a folder of the test's own.
     testsupport::TempDir dir;
-    const std::string program = installProgram(dir);
-    std::ofstream(dir.file("Tessaly.INI")) << "[Main]\nFreq=200\nCount=400\n";
+    const std::string program = testsupport::InstallProgram(dir.path(), "TessalyRunAids");
+    std::ofstream(dir.file("TessalyRunAids.INI")) << "[Main]\nFreq=200\nCount=400\n";
     const std::string ini = dir.file("Kelmor32.INI");
     std::ofstream(ini) << "[Simulator]\nTimeScale=20\nBlinkPeriod=100\nIdleSeconds=20\n";
     const std::string shot = dir.file("tessaly.bmp");
@@ -83,6 +65,8 @@ TEST(SimulatorRun, TheRunAidsRunAMeasurementAndSaveThePlotsAndTheReport)
     EXPECT_EQ(pdftest::RunTool({ "qpdf", "--check", report }).Status, 0);
 }
 
+TEST(TessalyAsAnOperatorStartsIt, IgnoresEveryAidVariable) { testsupport::ExpectTheAidVariablesIgnored("Tessaly"); }
+
 namespace {
 
 /// Tessaly's forms in this process, bound to the simulator that the link library starts beside
@@ -98,7 +82,10 @@ protected:
         std::ofstream(dir.file("Tessaly.INI")) << "[Main]\nFreq=200\nCount=400\n";
         TForm_main::ProgramPath = dir.file("Tessaly");
         CreateTessalyForms();
-        Form_main->AfterNotice = [this](uint8_t Code, uint8_t) { blinks += Code == ev_blink1; };
+        Form_main->AfterNotice = [this](uint8_t Code, uint8_t) {
+            blinks += Code == ev_blink1;
+            runEnds += Code == ev_runend;
+        };
     }
     void TearDown() override
     {
@@ -138,6 +125,7 @@ protected:
     testsupport::TempDir dir;
     uitest::MessageBoxAnswerer boxes;
     int blinks = 0;
+    int runEnds = 0;
 };
 
 } // namespace
@@ -191,4 +179,32 @@ TEST_F(SimulatedLaserRun, StartPressedAsSoonAsARunHasEndedStartsTheNextRun)
     form.btn_startClick(nullptr);
     ASSERT_EQ(boxes.Boxes().size(), 1u) << boxes.Boxes().back().Text;
     EXPECT_TRUE(form.Run().Running());
+}
+
+TEST_F(SimulatedLaserRun, ARunThatEndsWhileTheStartQuestionIsUpAnsweredYesStartsANewRun)
+{
+    TForm_main& form = *Form_main;
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return (form.Status().stateFlags & sf_ready) != 0; }));
+    form.btn_startClick(nullptr);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return runEnds == 1; }));
+    boxes.Answer(IDYES); // start anyway
+    form.btn_startClick(nullptr);
+    ASSERT_TRUE(form.Run().Running());
+
+    // Stop in mid-run; the question stays up, its loop running, until the run's end has come.
+    boxes.Answer(IDYES);
+    boxes.WhileUp = [&](const uitest::BoxRecord&) {
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return runEnds == 2; }));
+    };
+    form.btn_startClick(nullptr);
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    ASSERT_TRUE(form.Run().Running()) << "the old run's end ended the new run";
+    EXPECT_EQ(form.btn_start->GetCaption(), "Stop");
+    EXPECT_FALSE(form.btn_save->GetEnabled());
+
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return runEnds == 3; }));
+    EXPECT_FALSE(form.Run().Running());
+    EXPECT_EQ(form.interval1->GetCaption(), "interval = 400 / 400");
+    EXPECT_EQ(form.Results().SelectedPulses(), 400);
+    EXPECT_NE(form.Results().ReportBaseName(), "");
 }

@@ -8,9 +8,13 @@
 #include "link/Varnex32.h"
 #include "platform/kernel/TIniFile.h"
 #include "platform/ui/controls/StdCtrls.h"
+#include "platform/ui/controls/TCustomPanel.h"
 #include "platform/ui/forms/TApplication.h"
 #include "platform/ui/forms/TScreen.h"
+#include "platform/ui/graphics/TBitmap.h"
+#include "platform/ui/graphics/TCanvas.h"
 
+#include <climits>
 #include <fstream>
 
 #include <sys/stat.h>
@@ -186,23 +190,57 @@ TEST_F(TessalyTest, TheWarningShowsWhileARunLacksPulsesAndItsTextBlinks)
     EXPECT_TRUE(warningform->Label1->GetVisible());
 }
 
-TEST_F(TessalyTest, TheStateIntervalAndStatisticsLabelsLeaveRoomForTheirLongestTexts)
+TEST_F(TessalyTest, TheTopBarShowsTheLongestStateProgressAndStatisticsTextsWhole)
 {
     makeForms();
     notice(ev_device); // the state label at the size the program shows it in
-    TLabel* state = Form_main->Label_lastyp;
-    TLabel* interval = Form_main->interval1;
-    TLabel* statistics = Form_main->lab_dev;
-    state->SetCaption("Evaluation is running");
-    interval->SetCaption("interval = 70000 / 70000");
-    statistics->SetCaption("dev = 100.0 %   mean = 255.00 \xB5J");
-    // Between two texts the room of a character: a blank and the letters' side bearings.
-    EXPECT_GE(interval->GetLeft() - (state->GetLeft() + state->GetWidth()), 5);
-    EXPECT_GE(statistics->GetLeft() - (interval->GetLeft() + interval->GetWidth()), 5);
-    EXPECT_LE(statistics->GetLeft() + statistics->GetWidth(), Form_main->Panel_Exit->GetClientWidth());
+    TBitmap probe;
+    probe.SetSize(1, 1);
+    struct Shown {
+        const TLabel* label;
+        TRect text;
+    };
+    // Gives the label the widest of Texts; answers the rectangle its text takes.
+    auto showWidest = [&](TLabel* Label, std::vector<std::string> Texts) {
+        probe.GetCanvas()->SetFont(*Label->GetFont());
+        const auto width = [&](const std::string& T) { return probe.GetCanvas()->TextWidth(T); };
+        std::string widest;
+        for (const std::string& t : Texts)
+            if (width(t) > width(widest))
+                widest = t;
+        Label->SetCaption(widest);
+        Label->SetVisible(true);
+        EXPECT_GE(Label->GetWidth(), width(widest)) << widest;
+        return Shown { Label, Bounds(Label->GetLeft(), Label->GetTop(), width(widest),
+                                     probe.GetCanvas()->TextHeight(widest)) };
+    };
+    LaserStatusCopy run {};
+    run.intervalCurrent = run.intervalTotal = INT32_MAX; // the largest count the settings take
+    const Shown texts[] = {
+        showWidest(Form_main->Label_lastyp,
+                   { "Evaluation is running", "starting laser", "NO CONNECTION", " WWWWWWWWWW" }),
+        showWidest(Form_main->interval1, { IntervalText(run) }),
+        showWidest(Form_main->lab_dev, { DeviationText(100.0, 255.0) }),
+        showWidest(Form_main->label_com, { ComPortText(255) }),
+    };
+    const TPanel* bar = Form_main->Panel_Exit;
+    for (const auto& [label, t] : texts) {
+        EXPECT_GE(t.Left, 0);
+        EXPECT_LE(t.Right, bar->GetClientWidth());
+        EXPECT_LE(t.Bottom, bar->GetClientHeight());
+        // Beside any other control the room of a character: a blank and the side bearings.
+        for (int i = 0; i < bar->ControlCount(); ++i) {
+            const TControl* other = bar->Controls(i);
+            const TRect r = other->GetBoundsRect();
+            if (other == label || !other->GetVisible())
+                continue;
+            const bool apart = t.Right + 5 <= r.Left || r.Right + 5 <= t.Left || t.Bottom <= r.Top || r.Bottom <= t.Top;
+            EXPECT_TRUE(apart) << other->GetName() << " meets " << label->GetName();
+        }
+    }
 }
 
-TEST(TessalySettingsTest, AValueOutsideItsRangeOrNoNumberIsCorrectedAndNamed)
+TEST(TessalySettingsTest, AnIntegerOutsideItsRangeOrNoIntegerIsCorrectedAndNamed)
 {
     testsupport::TempDir dir;
     using S = TessalySettings;
@@ -215,15 +253,21 @@ TEST(TessalySettingsTest, AValueOutsideItsRangeOrNoNumberIsCorrectedAndNamed)
         { "[Main]\nhv=55", &S::hv, 55, nullptr },
         { "[Main]\nhv=-7", &S::hv, 0, "hv=-7 is outside 0 to 100; 0 is used" },
         { "[Main]\nhv=250", &S::hv, 100, "hv=250 is outside 0 to 100; 100 is used" },
-        { "[Main]\nFreq=abc", &S::Freq, 50, "Freq=abc is not a number; 50 is used" },
-        { "[Main]\nFreq=0", &S::Freq, 1, "Freq=0 is outside 1 to 500; 1 is used" },
-        { "[Main]\nFreq=500", &S::Freq, 500, nullptr },
+        { "[Main]\nhv=0x20", &S::hv, 32, nullptr },
+        { "[Main]\nFreq=abc", &S::Freq, 50, "Freq=abc is not an integer; 50 is used" },
+        { "[Main]\nFreq=50.5", &S::Freq, 50, "Freq=50.5 is not an integer; 50 is used" },
+        { "[Main]\nFreq=0", &S::Freq, 0, nullptr },
+        { "[Main]\nFreq=65535", &S::Freq, 65535, nullptr },
+        { "[Main]\nFreq=65536", &S::Freq, 50, "Freq=65536 is outside 0 to 65535; 50 is used" },
+        { "[Main]\nFreq=-1", &S::Freq, 50, "Freq=-1 is outside 0 to 65535; 50 is used" },
         { "[Main]\nCount=70000", &S::Count, 70000, nullptr },
+        { "[Main]\nCount=1e4", &S::Count, 6000, "Count=1e4 is not an integer; 6000 is used" },
         { "[Main]\nCount=-3", &S::Count, 1, "Count=-3 is outside 1 to 2147483647; 1 is used" },
-        { "[Main]\nRedLine=zzz", &S::RedLine, 60, "RedLine=zzz is not a number; 60 is used" },
-        { "[Main]\nYellowLine=1e9", &S::YellowLine, 255, "YellowLine=1e9 is outside 0 to 255; 255 is used" },
-        { "[Main]\nGreenLine=-40", &S::GreenLine, 0, "GreenLine=-40 is outside 0 to 255; 0 is used" },
-        { "[Main]\nGreenLine=99.6", &S::GreenLine, 100, "GreenLine=99.6 is not a whole number; 100 is used" },
+        { "[Main]\nRedLine=zzz", &S::RedLine, 60, "RedLine=zzz is not an integer; 60 is used" },
+        { "[Main]\nYellowLine=2147483647", &S::YellowLine, INT32_MAX, nullptr },
+        { "[Main]\nYellowLine=2147483648", &S::YellowLine, 85, "YellowLine=2147483648 is not an integer; 85 is used" },
+        { "[Main]\nGreenLine=-40", &S::GreenLine, -40, nullptr },
+        { "[Main]\nGreenLine=99.6", &S::GreenLine, 100, "GreenLine=99.6 is not an integer; 100 is used" },
         { "[WND]\nForm_mainH=-5", &S::Form_mainH, 0,
           "Form_mainH=-5 is outside 0 to 32767; the window's own size is used" },
         { "[WND]\nForm_mainW=99999", &S::Form_mainW, 0,
@@ -231,7 +275,7 @@ TEST(TessalySettingsTest, AValueOutsideItsRangeOrNoNumberIsCorrectedAndNamed)
     };
     for (const auto& r : rows) {
         std::ofstream(dir.file("Tessaly.INI")) << r.file << "\n";
-        const TessalySettings s = TessalySettings::Read(TIniFile(dir.file("Tessaly.INI")), "/");
+        const TessalySettings s = TessalySettings::Read(TIniFile(dir.file("Tessaly.INI")), "/", 0, 0);
         EXPECT_EQ(s.*r.key, r.used) << r.file;
         if (r.note)
             EXPECT_EQ(s.Corrections, std::vector<std::string> { r.note }) << r.file;
@@ -247,7 +291,7 @@ TEST_F(TessalyTest, WrongSettingsAreToldOnceAndNothingOutsideItsRangeIsSent)
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].Caption, "Attention");
     EXPECT_EQ(boxes.Boxes()[0].Text,
-              "Tessaly.INI:\nFreq=abc is not a number; 50 is used\nhv=-7 is outside 0 to 100; 0 is used");
+              "Tessaly.INI:\nFreq=abc is not an integer; 50 is used\nhv=-7 is outside 0 to 100; 0 is used");
     ObeyingLaser(laser);
     notice(ev_comport);
     Form_main->btn_startClick(nullptr);
@@ -269,9 +313,9 @@ TEST_F(TessalyTest, AStoredWindowTheScreenCannotShowIsBroughtOntoIt)
         const char* file;
         int left, top, width, height;
     } rows[] = {
-        { "[WND]\nXpos=5000\nYpos=-4000\nForm_mainH=3000\nForm_mainW=40\n", ScreenWidth - 100, 0, 100, ScreenHeight },
-        { "[WND]\nXpos=-300\nYpos=900\nForm_mainH=400\nForm_mainW=500\n", 0, ScreenHeight - 400, 500, 400 },
-        { "[WND]\nXpos=10\nYpos=20\nForm_mainH=400\nForm_mainW=500\n", 10, 20, 500, 400 },
+        { "[WND]\nXpos=5000\nYpos=-4000\nForm_mainH=3000\nForm_mainW=600\n", ScreenWidth - 600, 0, 600, ScreenHeight },
+        { "[WND]\nXpos=-300\nYpos=900\nForm_mainH=500\nForm_mainW=500\n", 0, ScreenHeight - 500, 500, 500 },
+        { "[WND]\nXpos=10\nYpos=20\nForm_mainH=500\nForm_mainW=500\n", 10, 20, 500, 500 },
     };
     for (const auto& r : rows) {
         writeSettings(r.file);
@@ -280,6 +324,37 @@ TEST_F(TessalyTest, AStoredWindowTheScreenCannotShowIsBroughtOntoIt)
         EXPECT_EQ(Form_main->GetTop(), r.top) << r.file;
         EXPECT_EQ(Form_main->GetWidth(), r.width) << r.file;
         EXPECT_EQ(Form_main->GetHeight(), r.height) << r.file;
+        releasedll(Application->GetHandle());
+        freeForms();
+    }
+}
+
+TEST_F(TessalyTest, AStoredSizeBelowTheFormsOwnIsRaisedToItAndTold)
+{
+    makeForms();
+    const int width = Form_main->GetWidth(), height = Form_main->GetHeight();
+    releasedll(Application->GetHandle());
+    freeForms();
+    const std::string tooNarrow = "Form_mainW=150 is below the window's own width " + std::to_string(width) + "; "
+                                  + std::to_string(width) + " is used";
+    const std::string tooLow = "Form_mainH=200 is below the window's own height " + std::to_string(height) + "; "
+                               + std::to_string(height) + " is used";
+    const struct {
+        const char* file;
+        int width, height;
+        std::string told;
+    } rows[] = {
+        { "[WND]\nForm_mainH=200\nForm_mainW=150\n", width, height, "Tessaly.INI:\n" + tooLow + "\n" + tooNarrow },
+        { "[WND]\nForm_mainH=600\nForm_mainW=150\n", width, 600, "Tessaly.INI:\n" + tooNarrow },
+    };
+    for (const auto& r : rows) {
+        const size_t told = boxes.Boxes().size();
+        writeSettings(r.file);
+        makeForms();
+        EXPECT_EQ(Form_main->GetWidth(), r.width) << r.file;
+        EXPECT_EQ(Form_main->GetHeight(), r.height) << r.file;
+        ASSERT_EQ(boxes.Boxes().size(), told + 1) << r.file;
+        EXPECT_EQ(boxes.Boxes().back().Text, r.told);
         releasedll(Application->GetHandle());
         freeForms();
     }

@@ -3,6 +3,7 @@
 #include "link/Varnex32.h"
 
 #include "tests/lasercontrol/HeliantFixture.h"
+#include "tests/support/OperatorStart.h"
 #include "tests/support/ProgramProcess.h"
 #include "tests/support/Simulator.h"
 #include "tests/support/TestSupport.h"
@@ -14,11 +15,12 @@
 
 namespace {
 
-/// Heliant started from bin/ with extra environment; killed when the object goes if it still runs.
+/// HeliantRunAids (Heliant with the aids of the tests) started from bin/ with extra environment;
+/// killed when the object goes if it still runs.
 class HeliantProcess : public testsupport::ProgramProcess {
 public:
     explicit HeliantProcess(const std::vector<std::string>& Env)
-        : ProgramProcess(testsupport::BinDir() + "/Heliant", Env)
+        : ProgramProcess(testsupport::BinDir() + "/HeliantRunAids", Env)
     {
     }
 };
@@ -49,7 +51,7 @@ TEST_F(HeliantProcessTest, TheProgramShowsTheSimulatedLaserAndClosesWhenAskedTo)
                && state.find("led_onl=1\n") != std::string::npos && state.find("label_com=COM1\n") != std::string::npos;
     });
     EXPECT_TRUE(alive) << "the panel's report never showed the simulated laser online on COM1; the report:\n" << state;
-    EXPECT_NE(state.find("Caption=Heliant 7.03              \n"), std::string::npos) << state;
+    EXPECT_NE(state.find("Caption=HeliantRunAids 7.03              \n"), std::string::npos) << state;
     EXPECT_NE(state.find("registered=1\n"), std::string::npos);
 
     heliant.Signal(SIGTERM);
@@ -86,5 +88,7 @@ TEST_F(HeliantProcessTest, TheScreenshotAidSavesThePanelAndEndsTheProgram)
             lit += picture->GetPixel(x, y) == 0x00FFFF;
     EXPECT_GT(lit, 20);
 }
+
+TEST(HeliantAsAnOperatorStartsIt, IgnoresEveryAidVariable) { testsupport::ExpectTheAidVariablesIgnored("Heliant"); }
 
 } // namespace

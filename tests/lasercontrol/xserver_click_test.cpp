@@ -4,9 +4,10 @@
 // types where the form resource puts the controls, the simulator's command log shows what
 // reached it, and Xvfb's own copy of its screen (-fbdir) shows what a person would see. (xwd's
 // dump of the root window is no witness: it shows a top-level window over another of the program
-// as a black rectangle.) The program's panel report (HELIANT_PANEL_REPORT) tells when the panel
-// has taken a state, so that each click comes once the panel offers it. The panel's picture of
-// the click run, taken from Xvfb's screen, is kept beside the test binaries.
+// as a black rectangle.) The program is HeliantRunAids, Heliant with the aids of the tests: its
+// panel report (HELIANT_PANEL_REPORT) tells when the panel has taken a state, so that each click
+// comes once the panel offers it. The panel's picture of the click run, taken from Xvfb's
+// screen, is kept beside the test binaries.
 //
 #include "lasercontrol/TForm_main.h"
 
@@ -383,13 +384,14 @@ protected:
                                                "HELIANT_PANEL_REPORT=" + report,
                                                "ASAN_OPTIONS=detect_leaks=0" };
         variables.insert(variables.end(), ExtraEnv.begin(), ExtraEnv.end());
-        heliant = std::make_unique<Child>(std::vector<std::string> { testsupport::BinDir() + "/Heliant" }, variables);
+        heliant =
+            std::make_unique<Child>(std::vector<std::string> { testsupport::BinDir() + "/HeliantRunAids" }, variables);
         ASSERT_TRUE(heliant->Started());
 
         std::string window;
         int status = -1;
         testsupport::WaitFor([&] {
-            window = output(env + "xdotool search --onlyvisible --name '^Heliant 7.03' 2>/dev/null | head -1");
+            window = output(env + "xdotool search --onlyvisible --name '^HeliantRunAids 7.03' 2>/dev/null | head -1");
             return !window.empty() || heliant->Ended(status);
         });
         ASSERT_FALSE(window.empty()) << "no Heliant window on " << name << ": Heliant "
@@ -522,10 +524,11 @@ TEST_F(XServerTest, OnlineAndLaserOnClickedOnTheScreenReachTheSimulator)
 
 TEST_F(XServerTest, WithoutAKeptPositionTheWindowOpensInTheMiddleOfTheScreen)
 {
-    if (std::filesystem::exists(testsupport::BinDir() + "/Heliant.INI"))
+    if (std::filesystem::exists(testsupport::BinDir() + "/HeliantRunAids.INI"))
         GTEST_SKIP() << "a settings file beside the program keeps a position";
     ASSERT_NO_FATAL_FAILURE(Start());
-    std::string window = output(env + "xdotool search --onlyvisible --name '^Heliant 7.03' 2>/dev/null | head -1");
+    std::string window =
+        output(env + "xdotool search --onlyvisible --name '^HeliantRunAids 7.03' 2>/dev/null | head -1");
     window.erase(window.find_last_not_of("\n ") + 1);
     const TRect r = WindowRect(window);
     // The screen is 1280 x 1024; without a window manager the window is the form inside the

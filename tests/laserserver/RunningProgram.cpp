@@ -1,8 +1,9 @@
 //===- RunningProgram.cpp - A started program whose output is read line by line ---===//
 #include "tests/laserserver/RunningProgram.h"
 
-RunningProgram::RunningProgram(const std::string& Path, const std::vector<std::string>& Args)
-    : ChildProcess(testsupport::CommandLine(Path, Args))
+RunningProgram::RunningProgram(const std::string& Path, const std::vector<std::string>& Args,
+                               const std::vector<std::string>& ExtraEnv, const std::string& Folder)
+    : ChildProcess(testsupport::CommandLine(Path, Args), ExtraEnv, {}, Folder)
 {
 }
 

@@ -1,10 +1,13 @@
 //===- command_log_test.cpp - The command log's lines ---===//
 #include "laserserver/CommandLog.h"
 #include "link/LinkRecords.h"
+#include "tests/support/OtherUser.h"
 #include "tests/support/TestSupport.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +48,46 @@ TEST(CommandLog, WithoutAPathOrAWritableFileNothingIsLogged)
     none.Write(LaserCommand { 1, 1, cmd_laseron, 0 }); // no effect, no crash
     CommandLog unwritable("/nonexistent-folder/log");
     EXPECT_FALSE(unwritable.IsOpen());
+}
+
+TEST(CommandLog, AnotherUsersLinkOrFileNamedLikeTheLogIsRefusedAndLeftAlone)
+{
+    if (const std::string Why = testsupport::WhyNoOtherUser(); !Why.empty())
+        GTEST_SKIP() << Why;
+    namespace fs = std::filesystem;
+    testsupport::TempDir dir;
+    const std::string shared = dir.file("shared");
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms(01777));
+    const std::string secret = dir.file("secret");
+    testsupport::WriteFile(secret, "secret\n");
+    testsupport::PlantLinkOfOtherUser(secret, shared + "/link.log");
+    // A file of theirs would hand them every line.
+    testsupport::WriteFile(shared + "/theirs.log", "");
+    ASSERT_EQ(::chown((shared + "/theirs.log").c_str(), testsupport::OtherUserId(), gid_t(-1)), 0);
+
+    const struct {
+        const char* name;
+        const char* reason;
+    } rows[] = { { "link.log", "is a symbolic link owned by another user; nothing is written through it" },
+                 { "theirs.log", "belongs to another user; nothing is written to it" } };
+    for (const auto& row : rows) {
+        const std::string path = shared + "/" + row.name;
+        CommandLog log(path);
+        EXPECT_FALSE(log.IsOpen()) << row.name;
+        EXPECT_EQ(log.Refusal(), "Cannot open file \"" + path + "\". \"" + path + "\" " + row.reason);
+        log.Write(LaserCommand { 7, 12, cmd_hvset, 80 });
+    }
+    EXPECT_EQ(testsupport::ReadFile(secret), "secret\n");
+    EXPECT_EQ(fs::read_symlink(shared + "/link.log"), secret);
+    EXPECT_EQ(testsupport::ReadFile(shared + "/theirs.log"), "");
+
+    // A link of this user's is followed, as it always was.
+    fs::create_symlink(secret, shared + "/own.log");
+    CommandLog own(shared + "/own.log");
+    ASSERT_TRUE(own.IsOpen()) << own.Refusal();
+    own.Note("appended");
+    EXPECT_EQ(ReadLines(secret), (std::vector<std::string> { "secret", "# appended" }));
 }
 
 } // namespace

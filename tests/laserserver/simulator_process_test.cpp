@@ -11,10 +11,13 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <sys/wait.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,6 +84,9 @@ protected:
         RunningProgram cleanup(Bin("laserserver_test_client"), { "--no-register", "closeserver" });
         cleanup.ReadUntil("done");
         cleanup.wait();
+        // The files are gone with the test; later tests of the process must not be led to them.
+        unsetenv("KELMOR32_INI");
+        unsetenv("KELMOR32_LOG");
     }
 
     static std::string Bin(const std::string& Name) { return testsupport::BinDir() + "/" + Name; }
@@ -404,6 +410,46 @@ TEST_F(SimulatorProcesses, TerminateSignalClosesWithThePNotice)
     EXPECT_EQ(client.wait(), 0) << Joined(client.Lines());
     EXPECT_TRUE(Has(client.Lines(), "notice p 0"));
     EXPECT_TRUE(Has(client.Lines(), "put 0x1012 256")) << "no server: putcommand answers LINK_NOLINK";
+}
+
+TEST_F(SimulatorProcesses, AServerPlantedOnThePathOrInTheCurrentFolderIsNeverStarted)
+{
+    // A copy of the client without Kelmor32 beside it runs from a folder that holds a script
+    // named Kelmor32, which would leave a mark; PATH leads there in each way a search follows.
+    namespace fs = std::filesystem;
+    const std::string client = Dir.file("client"), planted = Dir.file("planted"), mark = Dir.file("ran");
+    fs::create_directory(client);
+    fs::create_directory(planted);
+    const std::string program = testsupport::InstallProgram(client, "laserserver_test_client", false);
+    testsupport::WriteFile(planted + "/Kelmor32", "#!/bin/sh\ntouch '" + mark + "'\n");
+    fs::permissions(planted + "/Kelmor32", fs::perms::owner_all);
+    // What a client starts outlives it as an orphan of this process, which waits for them all
+    // before looking for the mark.
+    testsupport::AdoptOrphans adopting;
+    ASSERT_TRUE(adopting.Adopting());
+    auto awaitDescendants = [] {
+        while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+        }
+    };
+    for (const std::string& path :
+         { planted + ":/usr/bin:/bin", std::string(":/usr/bin:/bin"), std::string("/usr/bin:/bin:"),
+           std::string(".:/usr/bin:/bin"), std::string("/usr/bin:/bin") }) {
+        RunningProgram alone(program, {}, { "PATH=" + path }, planted);
+        alone.ReadUntil("done");
+        EXPECT_EQ(alone.wait(), 0) << "PATH=" << path << "\n" << Joined(alone.Lines());
+    }
+    awaitDescendants();
+    EXPECT_FALSE(fs::exists(mark)) << "the planted Kelmor32 ran";
+
+    // The real one beside the program starts, whatever PATH and the current folder hold.
+    fs::create_symlink(Bin("Kelmor32"), client + "/Kelmor32");
+    RunningProgram beside(program, { "wait E", "closeserver", "wait p" }, { "PATH=" + planted + "::." }, planted);
+    beside.ReadUntil("done");
+    EXPECT_EQ(beside.wait(), 0) << Joined(beside.Lines());
+    awaitDescendants(); // the server, which ends after its closing notice
+    EXPECT_TRUE(Has(beside.Lines(), "notice p 0")) << Joined(beside.Lines());
+    EXPECT_EQ(LoggedNotes("Kelmor32 ready"), 1);
+    EXPECT_FALSE(fs::exists(mark)) << "the planted Kelmor32 ran";
 }
 
 } // namespace

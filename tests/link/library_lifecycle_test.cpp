@@ -4,6 +4,8 @@
 
 #include <csignal>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using LibraryLifecycle = LinkFixture;
 
@@ -146,8 +148,11 @@ TEST_F(LibraryLifecycle, AFolderPlantedByAnotherUserIsNamedAfterTheBoxesOfAMissi
 {
     if (std::string why = testsupport::WhyNoOtherUser(); !why.empty())
         GTEST_SKIP() << why;
-    testsupport::SharedRuntimeFolder runtime;
-    ASSERT_EQ(testsupport::RunAsOtherUser({ "/bin/mkdir", "-m", "0777", runtime.objects() }), 0);
+    // Planted as the other user could in /dev/shm; a private runtime folder is checked the same way.
+    testsupport::PrivateRuntimeFolder runtime;
+    ASSERT_EQ(::mkdir(runtime.objects().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(runtime.objects().c_str(), 0777), 0);
+    ASSERT_EQ(::chown(runtime.objects().c_str(), testsupport::OtherUserId(), gid_t(-1)), 0);
     const std::string refusal = "the folder of named objects " + runtime.objects() + " is refused: it belongs to user "
                                 + std::to_string(testsupport::OtherUserId());
 
@@ -171,5 +176,5 @@ TEST_F(LibraryLifecycle, AFolderPlantedByAnotherUserIsNamedAfterTheBoxesOfAMissi
     EXPECT_NE(testsupport::ReadFile(dir.file("server")).find("Kelmor32: " + refusal), std::string::npos)
         << testsupport::ReadFile(dir.file("server"));
 
-    EXPECT_EQ(testsupport::RunAsOtherUser({ "/bin/rmdir", runtime.objects() }), 0) << "the planted folder was used";
+    EXPECT_EQ(::rmdir(runtime.objects().c_str()), 0) << "the planted folder was used";
 }

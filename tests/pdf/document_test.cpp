@@ -185,15 +185,31 @@ TEST_F(DocumentTest, StartObjectRefusesANumberNeverHandedOut)
     EXPECT_EQ(RunTool({ "qpdf", "--check", File }).Status, 0);
 }
 
-TEST_F(DocumentTest, AbortRemovesTheFileButNeverTouchesACallersStream)
+TEST_F(DocumentTest, AbortRemovesThePartialFileKeepsTheEarlierOneAndNeverTouchesACallersStream)
 {
+    const auto entries = [&] {
+        size_t Count = 0;
+        for ([[maybe_unused]] const auto& Entry : std::filesystem::directory_iterator(Dir.path()))
+            ++Count;
+        return Count;
+    };
+    testsupport::WriteFile(File, "earlier");
     TPDFDocument Doc(nullptr);
     Doc.SetFileName(File);
     Doc.BeginDoc();
-    EXPECT_TRUE(std::filesystem::exists(File));
+    EXPECT_EQ(entries(), 2u) << "the document is written beside the earlier file";
     Doc.Abort();
-    EXPECT_FALSE(std::filesystem::exists(File));
+    EXPECT_EQ(testsupport::ReadFile(File), "earlier");
+    EXPECT_EQ(entries(), 1u);
     EXPECT_FALSE(Doc.Generating());
+
+    // A document that goes unfinished takes its partial file along.
+    {
+        TPDFDocument Unfinished(nullptr);
+        Unfinished.SetFileName(Dir.file("unfinished.pdf"));
+        Unfinished.BeginDoc();
+    }
+    EXPECT_EQ(entries(), 1u);
 
     TMemoryStream Target;
     Target.WriteBuffer("keep", 4);

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
+#include <pthread.h>
 #include <stdexcept>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -30,6 +31,27 @@ bool readable(int Fd, int TimeoutMs)
     return ready > 0;
 }
 
+/// Writes with SIGPIPE held back on this thread: a write to a program that has ended fails
+/// instead of killing the test, and the process's own handling of the signal, which the
+/// programs it starts inherit, stays as it was.
+ssize_t writeWithoutSigpipe(int Fd, const std::string& Text)
+{
+    sigset_t pipeSignal, previous, pending;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+    sigpending(&pending);
+    const bool pendingBefore = sigismember(&pending, SIGPIPE);
+    const ssize_t written = write(Fd, Text.data(), Text.size());
+    if (written < 0 && errno == EPIPE && !pendingBefore) {
+        const timespec now {};
+        while (sigtimedwait(&pipeSignal, nullptr, &now) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return written;
+}
+
 /// The last Limit bytes of the file, or "" when it cannot be read.
 std::string tailOf(const std::string& Path, size_t Limit)
 {
@@ -46,10 +68,8 @@ std::string seconds(int Ms)
 } // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& Argv, const std::vector<std::string>& ExtraEnv,
-                           const std::string& StderrPath)
+                           const std::string& StderrPath, const std::string& Folder)
 {
-    // A write to a program that has ended must fail, not kill the test.
-    signal(SIGPIPE, SIG_IGN);
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
         env.emplace_back(*e);
@@ -89,6 +109,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& Argv, const std::vect
             if (err >= 0)
                 dup2(err, STDERR_FILENO);
         }
+        if (!Folder.empty() && chdir(Folder.c_str()) != 0)
+            _exit(127);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
@@ -117,7 +139,7 @@ void ChildProcess::send(const std::string& Line)
 {
     lastCommand_ = Line;
     std::string text = Line + "\n";
-    if (toChild_ < 0 || write(toChild_, text.data(), text.size()) != ssize_t(text.size()))
+    if (toChild_ < 0 || writeWithoutSigpipe(toChild_, text) != ssize_t(text.size()))
         throw std::runtime_error(account("it to take the line '" + Line + "'", "it does not take input"));
 }
 
@@ -288,7 +310,7 @@ std::string ChildProcess::account(const std::string& Awaited, const std::string&
         "ChildProcess: " + program_ + " (pid " + std::to_string(pid_) + "): waited for " + Awaited + "; " + Why + "; ";
     if (reap(0))
         text += signalled_ ? "it was ended by signal " + std::to_string(status_ - 128)
-                              : "it exited with status " + std::to_string(status_);
+                           : "it exited with status " + std::to_string(status_);
     else
         text += "it still runs";
     if (stderrPath_.empty())

@@ -16,9 +16,10 @@ namespace testsupport {
 class ChildProcess {
 public:
     /// ExtraEnv entries ("NAME=value") replace or add to the test's environment; a non-empty
-    /// StderrPath receives the program's standard error.
+    /// StderrPath receives the program's standard error; a non-empty Folder is its current
+    /// folder.
     explicit ChildProcess(const std::vector<std::string>& Argv, const std::vector<std::string>& ExtraEnv = {},
-                          const std::string& StderrPath = {});
+                          const std::string& StderrPath = {}, const std::string& Folder = {});
     virtual ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

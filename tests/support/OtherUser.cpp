@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <stdexcept>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -52,13 +51,12 @@ int RunAsOtherUser(const std::vector<std::string>& Argv)
     return child.wait();
 }
 
-SharedRuntimeFolder::SharedRuntimeFolder()
+PrivateRuntimeFolder::PrivateRuntimeFolder()
 {
-    std::string pattern = "/tmp/varnex-shared-XXXXXX";
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("SharedRuntimeFolder: mkdtemp failed");
+    std::string pattern = (std::filesystem::temp_directory_path() / "varnex-runtime-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) // mode 0700
+        throw std::runtime_error("PrivateRuntimeFolder: mkdtemp failed");
     path_ = pattern;
-    ::chmod(path_.c_str(), 01777);
     if (const char* previous = std::getenv("XDG_RUNTIME_DIR")) {
         hadPrevious_ = true;
         previous_ = previous;
@@ -66,7 +64,7 @@ SharedRuntimeFolder::SharedRuntimeFolder()
     ::setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
 }
 
-SharedRuntimeFolder::~SharedRuntimeFolder()
+PrivateRuntimeFolder::~PrivateRuntimeFolder()
 {
     if (hadPrevious_)
         ::setenv("XDG_RUNTIME_DIR", previous_.c_str(), 1);
@@ -74,6 +72,12 @@ SharedRuntimeFolder::~SharedRuntimeFolder()
         ::unsetenv("XDG_RUNTIME_DIR");
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+}
+
+void PlantLinkOfOtherUser(const std::string& Target, const std::string& Link)
+{
+    if (::symlink(Target.c_str(), Link.c_str()) != 0 || ::lchown(Link.c_str(), OtherUserId(), gid_t(-1)) != 0)
+        throw std::runtime_error("PlantLinkOfOtherUser: cannot plant " + Link);
 }
 
 } // namespace testsupport

@@ -23,24 +23,28 @@ std::vector<std::string> AsOtherUser(const std::vector<std::string>& Argv);
 /// Runs Argv as the second user to its end; answers its exit status.
 int RunAsOtherUser(const std::vector<std::string>& Argv);
 
-/// A fresh runtime folder (XDG_RUNTIME_DIR) for this process and the ones it starts, open to
-/// every user with the sticky bit, as /dev/shm is, so that the second user can plant things in
-/// it. The previous value comes back when the object goes.
-class SharedRuntimeFolder {
+/// A fresh runtime folder (XDG_RUNTIME_DIR) for this process and the ones it starts, private to
+/// this user as a runtime folder must be. The second user can plant nothing in it, so the tests
+/// play that user's part in it (chown); the previous value comes back when the object goes.
+class PrivateRuntimeFolder {
 public:
-    SharedRuntimeFolder();
-    ~SharedRuntimeFolder();
-    SharedRuntimeFolder(const SharedRuntimeFolder&) = delete;
-    SharedRuntimeFolder& operator=(const SharedRuntimeFolder&) = delete;
+    PrivateRuntimeFolder();
+    ~PrivateRuntimeFolder();
+    PrivateRuntimeFolder(const PrivateRuntimeFolder&) = delete;
+    PrivateRuntimeFolder& operator=(const PrivateRuntimeFolder&) = delete;
 
     const std::string& path() const { return path_; }
     /// Where this user's named objects live now.
     std::string objects() const { return path_ + "/varnex"; }
 
 private:
-    std::string path_; // under /tmp: the test's own temporary folder may be closed to others
+    std::string path_;
     bool hadPrevious_ = false;
     std::string previous_;
 };
+
+/// Makes Link a symbolic link to Target that belongs to the second user, as if that user had
+/// planted it (needs root: see WhyNoOtherUser). Throws std::runtime_error when it cannot.
+void PlantLinkOfOtherUser(const std::string& Target, const std::string& Link);
 
 } // namespace testsupport

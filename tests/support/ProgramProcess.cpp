@@ -52,6 +52,16 @@ void ProgramProcess::Signal(int Number)
         kill(pid_, Number);
 }
 
+bool ProgramProcess::Running()
+{
+    int status = 0;
+    if (pid_ > 0 && !ended_ && waitpid(pid_, &status, WNOHANG) == pid_) {
+        ended_ = true;
+        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    return pid_ > 0 && !ended_;
+}
+
 int ProgramProcess::WaitForExit(int GuardMs)
 {
     if (pid_ <= 0)

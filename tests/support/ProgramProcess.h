@@ -19,6 +19,8 @@ public:
 
     bool Started() const { return pid_ > 0; }
     void Signal(int Number);
+    /// False once the program has ended.
+    bool Running();
     /// The exit code once the program ended within GuardMs (128 + signal for a killed one);
     /// otherwise -1, and the test fails naming the program.
     int WaitForExit(int GuardMs = 90000);

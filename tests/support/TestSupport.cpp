@@ -7,10 +7,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <sys/prctl.h>
 #include <stdexcept>
 #include <thread>
 #include <unistd.h>
@@ -71,6 +73,20 @@ std::string UsePrivateSession()
 
 std::string BinDir() { return std::filesystem::canonical("/proc/self/exe").parent_path().string(); }
 
+std::string InstallProgram(const std::string& Folder, const std::string& Name, bool WithSimulator)
+{
+    namespace fs = std::filesystem;
+    const fs::path bin = BinDir();
+    for (const auto& entry : fs::directory_iterator(bin))
+        if (entry.path().extension() == ".so" || (WithSimulator && entry.path().filename() == "Kelmor32"))
+            fs::create_symlink(entry.path(), fs::path(Folder) / entry.path().filename());
+    // A copy, not a link: the program finds its folder through /proc/self/exe, which a link
+    // would lead back to bin/.
+    const fs::path program = fs::path(Folder) / Name;
+    fs::copy_file(bin / Name, program);
+    return program.string();
+}
+
 std::string ReadFile(const std::string& Path)
 {
     std::ifstream in(Path, std::ios::binary);
@@ -78,6 +94,31 @@ std::string ReadFile(const std::string& Path)
 }
 
 void WriteFile(const std::string& Path, const std::string& Bytes) { std::ofstream(Path, std::ios::binary) << Bytes; }
+
+InFolder::InFolder(const std::string& Folder)
+{
+    previous_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    entered_ = previous_ >= 0 && ::chdir(Folder.c_str()) == 0;
+}
+
+InFolder::~InFolder()
+{
+    if (entered_ && ::fchdir(previous_) != 0)
+        ADD_FAILURE() << "InFolder: the former current folder could not be entered again";
+    if (previous_ >= 0)
+        ::close(previous_);
+}
+
+AdoptOrphans::AdoptOrphans()
+{
+    adopting_ = prctl(PR_GET_CHILD_SUBREAPER, &previous_) == 0 && prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
+}
+
+AdoptOrphans::~AdoptOrphans()
+{
+    if (adopting_)
+        prctl(PR_SET_CHILD_SUBREAPER, previous_);
+}
 
 ::testing::AssertionResult WaitFor(const std::function<bool()>& Done, int GuardMs)
 {

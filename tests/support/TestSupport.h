@@ -31,6 +31,11 @@ std::string UsePrivateSession();
 /// The folder of the built executables (the test binary's own folder).
 std::string BinDir();
 
+/// Copies the program Name of bin/ into Folder, with links to the libraries of bin/ and, when
+/// WithSimulator, to the simulator Kelmor32: the copy runs from Folder as a program copied out of
+/// the build does (its settings beside it, the server started from beside it). Answers its path.
+std::string InstallProgram(const std::string& Folder, const std::string& Name, bool WithSimulator = true);
+
 /// The file's bytes; empty when it cannot be read.
 std::string ReadFile(const std::string& Path);
 
@@ -41,5 +46,39 @@ std::string ReadFile(const std::string& Path);
 ::testing::AssertionResult GuardExpired(int GuardMs);
 /// Replaces the file's contents with Bytes, unchanged.
 void WriteFile(const std::string& Path, const std::string& Bytes);
+
+/// While it lives, Folder is this process's current folder; then the one before is again.
+class InFolder {
+public:
+    explicit InFolder(const std::string& Folder);
+    ~InFolder();
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+    /// False when the process could not change into Folder.
+    bool Entered() const { return entered_; }
+
+private:
+    int previous_ = -1;
+    bool entered_ = false;
+};
+
+/// While it lives, this process adopts the orphans of its descendants (a child subreaper), so
+/// that a test can reap what its children left running; then the process is as it was, and
+/// later tests of the process see only their own children.
+class AdoptOrphans {
+public:
+    AdoptOrphans();
+    ~AdoptOrphans();
+    AdoptOrphans(const AdoptOrphans&) = delete;
+    AdoptOrphans& operator=(const AdoptOrphans&) = delete;
+
+    /// False when the process could not be made a subreaper.
+    bool Adopting() const { return adopting_; }
+
+private:
+    int previous_ = 0;
+    bool adopting_ = false;
+};
 
 } // namespace testsupport

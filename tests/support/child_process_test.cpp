@@ -5,6 +5,7 @@
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <csignal>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -89,6 +90,25 @@ TEST(ChildProcessTest, AnExpiredGuardOfTryReadLineFailsTheTestSayingWhatItAwaite
                             "waited for a line of output; it stayed silent for the guard of 0.1 s; it still runs");
     ChildProcess ended({ "/bin/sh", "-c", "exit 0" });
     EXPECT_FALSE(ended.tryReadLine(line));
+}
+
+TEST(ChildProcessTest, AWriteToAnEndedProgramFailsAndLeavesTheSignalsAsTheyWere)
+{
+    struct sigaction before {};
+    ASSERT_EQ(sigaction(SIGPIPE, nullptr, &before), 0);
+    ChildProcess ended({ "/bin/sh", "-c", "exit 0" });
+    // Reaped, it holds no end of its input pipe any more.
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !ended.running(); }));
+    EXPECT_NE(thrown([&] { ended.send("ping"); }), "") << "the write fails; the test goes on";
+    struct sigaction after {};
+    ASSERT_EQ(sigaction(SIGPIPE, nullptr, &after), 0);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
+
+    // A program started afterwards handles SIGPIPE as it would outside the test.
+    ChildProcess reader({ "/bin/grep", "^SigIgn:", "/proc/self/status" });
+    const std::string ignored = reader.readLine();
+    ASSERT_EQ(ignored.rfind("SigIgn:", 0), 0u) << ignored;
+    EXPECT_EQ(std::stoull(ignored.substr(7), nullptr, 16) & (1ull << (SIGPIPE - 1)), 0u) << ignored;
 }
 
 } // namespace

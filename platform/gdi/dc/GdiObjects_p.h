@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 
 class RealizedFont;
 
@@ -105,6 +106,9 @@ public:
 
 /// The region type the original reports for a clip or a region.
 int regionType(const QRegion& Region);
+/// The union of the rectangles, in any order, in about N log N steps: joined one by one, each
+/// join would walk the whole region built so far.
+QRegion unionOfRects(std::span<const QRect> Rects);
 /// A RECT in the region's terms (right and bottom excluded) and back.
 QRect qRect(const RECT& Rect);
 RECT winRect(const QRect& Rect);

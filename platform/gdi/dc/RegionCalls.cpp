@@ -40,6 +40,15 @@ QRect deviceRect(const DcState& S, const RECT& R)
 
 } // namespace
 
+QRegion unionOfRects(std::span<const QRect> Rects)
+{
+    // Halves of about equal size: each rectangle takes part in log N joins.
+    if (Rects.size() <= 1)
+        return Rects.empty() ? QRegion() : QRegion(Rects[0]);
+    const size_t half = Rects.size() / 2;
+    return unionOfRects(Rects.first(half)).united(unionOfRects(Rects.subspan(half)));
+}
+
 HRGN CreateRectRgn(int Left, int Top, int Right, int Bottom)
 {
     return ObjectTable::instance().add(std::make_shared<RegionObject>(QRegion(normalized(Left, Top, Right, Bottom))));

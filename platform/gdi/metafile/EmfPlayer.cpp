@@ -11,6 +11,7 @@
 
 #include "platform/gdi/dc/DcBackend_p.h"
 #include "platform/gdi/dc/DeviceContext_p.h"
+#include "platform/gdi/dc/GdiObjects_p.h"
 #include "platform/gdi/bitmaps/Dib.h"
 #include "platform/gdi/metafile/EmfRecords_p.h"
 #include "platform/gdi/Gdi.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 using namespace gdi_private;
 
@@ -627,18 +629,19 @@ void Player::clipRegion(const RecordView& R)
     auto rects = R.bytes(16 + EmfLayout::RgnDataHeaderSize, count, 16);
     if (!R.ok() || !R.require(EmfLayout::RgnDataHeaderSize + uint64_t(count) * 16 <= data.size()))
         return;
-    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    std::vector<QRect> pieces(count);
     for (uint32_t i = 0; i < count; ++i) {
         int32_t r[4];
         std::memcpy(r, rects.data() + 16 * i, 16);
         QRectF mapped = baseDevice_.mapRect(QRectF(QPointF(r[0], r[1]), QPointF(r[2], r[3])));
         constexpr double limit = double(1 << 26);
         auto edge = [&](double V) { return int(std::lround(std::clamp(V, -limit, limit))); };
-        HRGN piece =
-            CreateRectRgn(edge(mapped.left()), edge(mapped.top()), edge(mapped.right()), edge(mapped.bottom()));
-        CombineRgn(region, region, piece, RGN_OR);
-        DeleteObject(piece);
+        const int left = edge(mapped.left()), top = edge(mapped.top());
+        const int right = edge(mapped.right()), bottom = edge(mapped.bottom());
+        pieces[i] =
+            qRect(RECT { std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom) });
     }
+    HRGN region = ObjectTable::instance().add(std::make_shared<RegionObject>(unionOfRects(pieces)));
     if (mode < RGN_AND || mode > RGN_COPY) {
         DeleteObject(region);
         return;

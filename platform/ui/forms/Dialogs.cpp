@@ -3,11 +3,13 @@
 
 #include "platform/ui/printing/Printers_p.h"
 #include "platform/ui/components/Published.h"
+#include "platform/ui/qt/FileTypeByName_p.h"
 #include "platform/ui/qt/QtConvert_p.h"
 #include "platform/ui/forms/TApplication.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -76,7 +78,12 @@ TSaveDialog::TSaveDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}
 
 bool TSaveDialog::ExecuteDialog()
 {
-    QFileDialog Dialog(QApplication::activeWindow(), ui_private::toQString(Title), ui_private::toQString(InitialDir));
+    // The folder comes after the provider: naming it already types what it names. A folder that
+    // is gone leaves the dialog where Qt opens it by itself.
+    QFileDialog Dialog(QApplication::activeWindow(), ui_private::toQString(Title));
+    ui_private::typeFilesByName(Dialog);
+    if (const QString Folder = ui_private::toQString(InitialDir); QFileInfo(Folder).isDir())
+        Dialog.setDirectory(Folder);
     Dialog.setAcceptMode(QFileDialog::AcceptSave);
     Dialog.setFileMode(QFileDialog::AnyFile);
     Dialog.setOption(QFileDialog::DontConfirmOverwrite, !Options.Contains(ofOverwritePrompt));
@@ -103,6 +110,7 @@ bool TSaveDialog::ExecuteDialog()
 bool TPrintDialog::ExecuteDialog()
 {
     QPrintDialog Dialog(&sharedPrinter(), QApplication::activeWindow());
+    const ui_private::FileDialogsByName OutputFileChooser;
     const bool Accepted = Dialog.exec() == QDialog::Accepted;
     if (Accepted)
         ui_private::adoptPrinterChoice();

@@ -39,10 +39,37 @@ extern "C" void emitMessage(j_common_ptr Info, int Level)
         errorExit(Info);
 }
 
+// libjpeg decodes every scan of a progressive file over the whole picture, so a small file of
+// many nearly empty scans keeps it busy for seconds. Files that cameras and editors write have
+// about ten scans; more than MaxScans, or more work than FullScans scans over the largest picture
+// allowed, is refused before that scan is decoded.
+constexpr int MaxScans = 256;
+constexpr int64_t FullScans = 16;
+
+struct ScanMonitor {
+    jpeg_progress_mgr Pub {};
+    int64_t MaxScanPixels = 0;
+};
+
 struct DecodeState {
     jpeg_decompress_struct Info {};
     ErrorManager Errors;
+    ScanMonitor Scans;
 };
+
+// Called before each row of input is consumed, so a new scan is seen before its data.
+extern "C" void checkScans(j_common_ptr Common)
+{
+    auto* Info = reinterpret_cast<j_decompress_ptr>(Common);
+    const auto* Monitor = reinterpret_cast<const ScanMonitor*>(Info->progress);
+    const int64_t Scans = Info->input_scan_number;
+    if (Scans <= MaxScans && Scans * Info->image_width * Info->image_height <= Monitor->MaxScanPixels)
+        return;
+    auto* Errors = reinterpret_cast<ErrorManager*>(Info->err);
+    std::snprintf(Errors->Message, sizeof(Errors->Message), "Too many scans (%d) for a picture of %u x %u pixels",
+                  Info->input_scan_number, Info->image_width, Info->image_height);
+    std::longjmp(Errors->Jump, 1);
+}
 
 struct EncodeState {
     jpeg_compress_struct Info {};
@@ -73,6 +100,9 @@ bool decodeJpeg(std::span<const uint8_t> Data, bool ToGray, int64_t MaxPixels, J
         return false;
     }
     jpeg_create_decompress(&Info);
+    State->Scans.Pub.progress_monitor = checkScans;
+    State->Scans.MaxScanPixels = MaxPixels * FullScans;
+    Info.progress = &State->Scans.Pub;
     jpeg_mem_src(&Info, Data.data(), static_cast<unsigned long>(Data.size()));
     jpeg_read_header(&Info, TRUE);
     if (int64_t(Info.image_width) * Info.image_height > MaxPixels) {

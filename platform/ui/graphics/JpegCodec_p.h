@@ -17,7 +17,8 @@ struct JpegPixels {
 
 /// Decodes a whole JPEG file, grey when ToGray or when the file is grey. False, with Reason set
 /// and Out empty, for anything the library refuses or warns about (a truncated file among
-/// them) and for pictures over MaxPixels. Never reads past Data.
+/// them), for pictures over MaxPixels, and for progressive files of more scans than a picture
+/// needs (a few hundred, and fewer the larger the picture). Never reads past Data.
 bool decodeJpeg(std::span<const uint8_t> Data, bool ToGray, int64_t MaxPixels, JpegPixels& Out, std::string& Reason);
 
 /// Encodes In at Quality (1..100), baseline or progressive. False, with Reason set, when the

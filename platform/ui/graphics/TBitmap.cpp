@@ -3,7 +3,6 @@
 
 #include "platform/ui/components/FormReader.h"
 #include "platform/ui/components/Published.h"
-#include "platform/ui/qt/QtConvert_p.h"
 #include "platform/ui/graphics/TCanvas.h"
 #include "platform/ui/components/UiConsts.h"
 
@@ -11,11 +10,13 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/bitmaps/Resources.h"
 
+#include "platform/kernel/SafeFileWriter.h"
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/Format.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
@@ -99,14 +100,11 @@ bool TBitmap::SavePictureFile(const std::string& FileName) const
     const Dib* Picture = GetDib();
     if (!Picture)
         return false;
-    QSaveFile File(ui_private::toQString(FileName));
-    if (!File.open(QIODevice::WriteOnly))
-        return false;
+    std::string Bytes;
     const bool Bmp = FileName.size() >= 4 && SameText(FileName.substr(FileName.size() - 4), ".bmp");
     if (Bmp) {
-        const std::vector<uint8_t> Bytes = Picture->SaveBmp();
-        if (File.write(reinterpret_cast<const char*>(Bytes.data()), qint64(Bytes.size())) != qint64(Bytes.size()))
-            return false;
+        const std::vector<uint8_t> File = Picture->SaveBmp();
+        Bytes.assign(File.begin(), File.end());
     } else {
         QImage Image(Picture->Width(), Picture->Height(), QImage::Format_RGB32);
         for (int Y = 0; Y < Picture->Height(); ++Y)
@@ -114,10 +112,18 @@ bool TBitmap::SavePictureFile(const std::string& FileName) const
                 const COLORREF C = Picture->GetPixel(X, Y);
                 Image.setPixel(X, Y, qRgb(GetRValue(C), GetGValue(C), GetBValue(C)));
             }
-        if (!Image.save(&File, "PNG"))
+        QByteArray Png;
+        QBuffer Buffer(&Png);
+        if (!Buffer.open(QIODevice::WriteOnly) || !Image.save(&Buffer, "PNG"))
             return false;
+        Bytes.assign(Png.constData(), size_t(Png.size()));
     }
-    return File.commit();
+    try {
+        SafeWriteFile(FileName, Bytes);
+        return true;
+    } catch (const ESafeFileError&) {
+        return false;
+    }
 }
 
 HDC TBitmap::memoryDc() const

@@ -76,8 +76,9 @@ public:
 
     // --- Picture files
     /// Writes the picture as a PNG file, or as a BMP file for a name ending in ".bmp". The file
-    /// appears whole or not at all (a reader polling for it never sees half); false when the
-    /// bitmap is empty or the file cannot be written.
+    /// appears whole or not at all (a reader polling for it never sees half), and never through
+    /// another user's link (see SafeFileWriter); false when the bitmap is empty or the file
+    /// cannot be written.
     bool SavePictureFile(const std::string& FileName) const;
 
 protected:

@@ -11,17 +11,20 @@
 #include "platform/gdi/dc/DeviceContext_p.h"
 #include "platform/gdi/Gdi.h"
 
+#include "platform/kernel/SafeFileWriter.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/AnsiString.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -139,6 +142,19 @@ DeviceCaps capsOf(const QPrinter& P)
     return Caps;
 }
 
+/// Qt's PDF engine opens its file by name and says nothing when writing it runs short (a full
+/// disk); a whole file ends with its end-of-file marker.
+bool endsLikeAPdf(int File)
+{
+    struct stat Info {};
+    char Tail[16] = {};
+    if (::fstat(File, &Info) != 0 || Info.st_size < off_t(sizeof Tail))
+        return false;
+    if (::pread(File, Tail, sizeof Tail, Info.st_size - off_t(sizeof Tail)) != ssize_t(sizeof Tail))
+        return false;
+    return std::string_view(Tail, sizeof Tail).find("%%EOF") != std::string_view::npos;
+}
+
 /// A context that answers the device's values and keeps state, and draws nowhere.
 HDC createInformationContext(const DeviceCaps& Caps)
 {
@@ -179,6 +195,8 @@ struct TPrinter::Impl {
     std::unique_ptr<QPainter> painter;
     std::unique_ptr<ui_private::PrinterPage> page;
     PrinterEntry jobEntry;
+    // The PDF file printer's new file, put in place of the named file when the job ends well.
+    std::unique_ptr<SafeFileWriter> pdfFile;
 
     QPrinter& device()
     {
@@ -192,6 +210,7 @@ struct TPrinter::Impl {
     {
         painter.reset();
         page.reset();
+        pdfFile.reset();
     }
 };
 
@@ -338,12 +357,24 @@ void TPrinter::BeginDoc()
     auto Page = std::make_unique<ui_private::PrinterPage>(QSize(Caps.horzRes, Caps.vertRes), Caps);
     if (Page->image().isNull())
         throw EPrinter(Refused);
+    std::unique_ptr<SafeFileWriter> PdfFile;
+    if (Entry->pdf) {
+        try {
+            PdfFile = std::make_unique<SafeFileWriter>(pdfFileName());
+        } catch (const ESafeFileError& E) {
+            throw EPrinter(Refused + ". " + E.Message());
+        }
+        // Qt opens the file by name: this name leads to the new file itself, whatever happens
+        // to the folder meanwhile.
+        P.setOutputFileName(QString::fromStdString("/proc/self/fd/" + std::to_string(PdfFile->Handle())));
+    }
     auto Painter = std::make_unique<QPainter>();
     if (!Painter->begin(&P))
         throw EPrinter(Refused);
     FImpl->jobEntry = *Entry;
     FImpl->page = std::move(Page);
     FImpl->painter = std::move(Painter);
+    FImpl->pdfFile = std::move(PdfFile);
     FPageNumber = 1;
     FAborted = false;
     attachCanvas();
@@ -365,7 +396,16 @@ void TPrinter::EndDoc()
     if (!GetPrinting())
         throw EPrinter(SNotPrinting);
     FImpl->page->paintOnto(*FImpl->painter);
-    const bool Ended = FImpl->painter->end() && FImpl->printer->printerState() != QPrinter::Error;
+    bool Ended = FImpl->painter->end() && FImpl->printer->printerState() != QPrinter::Error;
+    if (Ended && FImpl->pdfFile) {
+        try {
+            Ended = endsLikeAPdf(FImpl->pdfFile->Handle());
+            if (Ended)
+                FImpl->pdfFile->Commit();
+        } catch (const ESafeFileError&) {
+            Ended = false;
+        }
+    }
     FImpl->endJob();
     FPageNumber = 0;
     attachCanvas();
@@ -379,12 +419,10 @@ void TPrinter::Abort()
         throw EPrinter(SNotPrinting);
     QPrinter& P = *FImpl->printer;
     // Qt's file and spooler engines cannot always drop a job: what they were handed goes out
-    // when the painter ends, except the PDF file, which is deleted here.
+    // when the painter ends, except the PDF file, whose new file goes with the job.
     P.abort();
     if (FImpl->painter->isActive())
         FImpl->painter->end();
-    if (FImpl->jobEntry.pdf)
-        QFile::remove(P.outputFileName());
     FImpl->endJob();
     FPageNumber = 0;
     FAborted = true;

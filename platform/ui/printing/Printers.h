@@ -8,7 +8,9 @@
 // Besides the system's printers there may be one print-to-file printer, "PDF file", which writes
 // a PDF file through Qt. It is listed (first, and as the default) only while a file is named for
 // it, by SetPrintToFile or by the environment variable VARNEX_PRINT_TO_PDF; tests and unattended
-// runs print on it in place of a real printer.
+// runs print on it in place of a real printer. The file is written as every file of the system
+// is (SafeFileWriter): it takes its name only when the job ends whole, and never through another
+// user's link.
 //
 // Without any printer nothing is raised by looking: the list is empty, PrinterIndex is -1, the
 // Handle is null and the page size 0 x 0. Asking to print (BeginDoc, or drawing on the Canvas)
@@ -89,7 +91,7 @@ public:
     void EndDoc();
     /// Sends the page and starts a blank one; the context keeps its state.
     void NewPage();
-    /// Ends the job without sending the page being drawn; a PDF file is deleted. (Pages that
+    /// Ends the job without sending the page being drawn; a PDF file is not written. (Pages that
     /// NewPage sent to a system printer may still be printed: Qt's spooler cannot take them back.)
     void Abort();
     bool GetPrinting() const;

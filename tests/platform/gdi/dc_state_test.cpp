@@ -1,9 +1,13 @@
 //===- dc_state_test.cpp - Context state, the save stack, objects and their lifetime -===//
 #include "DcTestSupport.h"
 
+#include "platform/gdi/dc/GdiObjects_p.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
+#include <vector>
 
 using gditest::Canvas;
 using gditest::Selected;
@@ -452,6 +456,36 @@ TEST(Regions, CombineMeasureAndMove)
     EXPECT_EQ(box.right, 10);
     for (HRGN h : { a, b, r, reversed })
         DeleteObject(h);
+}
+
+TEST(Regions, AUnionOfManyRectsIsTheRegionJoinedOneByOneGives)
+{
+    // The same rectangles in the same order: a recording writes them out, so the order counts.
+    auto joinedOneByOne = [](const std::vector<QRect>& Rects) {
+        QRegion region;
+        for (const QRect& r : Rects)
+            region = region.united(QRegion(r));
+        return std::vector<QRect>(region.begin(), region.end());
+    };
+    auto unionOf = [](const std::vector<QRect>& Rects) {
+        const QRegion region = unionOfRects(Rects);
+        return std::vector<QRect>(region.begin(), region.end());
+    };
+    // Small coordinates, so that rectangles overlap, abut, repeat and lie inside each other.
+    std::mt19937 random(39);
+    std::uniform_int_distribution<int> coordinate(0, 24), size(0, 9), count(0, 60);
+    for (int trial = 0; trial < 500; ++trial) {
+        std::vector<QRect> rects(size_t(count(random)));
+        for (QRect& r : rects)
+            r = QRect(coordinate(random), coordinate(random), size(random), size(random));
+        ASSERT_EQ(unionOf(rects), joinedOneByOne(rects)) << "trial " << trial;
+    }
+    std::vector<QRect> checkerboardByColumns;
+    for (int x = 0; x < 30; ++x)
+        for (int y = x % 2; y < 40; y += 2)
+            checkerboardByColumns.push_back(QRect(x, y, 1, 1));
+    EXPECT_EQ(unionOf(checkerboardByColumns), joinedOneByOne(checkerboardByColumns));
+    EXPECT_EQ(unionOf(checkerboardByColumns).size(), 600u);
 }
 
 TEST(Regions, GetClipRgnCopiesTheClipOrReportsThereIsNone)

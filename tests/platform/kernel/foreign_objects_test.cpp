@@ -1,8 +1,9 @@
 //===- foreign_objects_test.cpp - Named objects another user planted are refused ---===//
 //
-// A second user of the machine ("nobody") may create names in a folder open to everybody before
-// the programs start. Whatever is found there that is not the user's own is refused by every
-// process and left exactly as it was.
+// A second user of the machine ("nobody") may create names in a folder open to everybody, as
+// /dev/shm is, before the programs start. Whatever is found there that is not the user's own is
+// refused by every process and left exactly as it was. The tests plant in a private runtime
+// folder, where the check is the same, playing the other user's part themselves.
 //
 #include "tests/platform/kernel/HelperProcess.h"
 #include "tests/support/OtherUser.h"
@@ -23,7 +24,6 @@
 
 using kerneltest::HelperProcess;
 using testsupport::OtherUserId;
-using testsupport::RunAsOtherUser;
 
 namespace {
 
@@ -34,7 +34,7 @@ protected:
         if (std::string why = testsupport::WhyNoOtherUser(); !why.empty())
             GTEST_SKIP() << why;
         session = testsupport::UsePrivateSession();
-        runtime = std::make_unique<testsupport::SharedRuntimeFolder>();
+        runtime = std::make_unique<testsupport::PrivateRuntimeFolder>();
     }
     void TearDown() override { runtime.reset(); }
 
@@ -74,21 +74,26 @@ protected:
     }
 
     std::string session;
-    std::unique_ptr<testsupport::SharedRuntimeFolder> runtime;
+    std::unique_ptr<testsupport::PrivateRuntimeFolder> runtime;
 };
 
 TEST_F(ForeignObjects, AFolderPlantedByAnotherUserIsRefusedAndLeftAlone)
 {
     // Both ways of planting it: an open folder, and a link to a folder of the other user.
     const std::string theirs = runtime->path() + "/theirs";
-    const std::vector<std::vector<std::string>> plantings {
-        { "/bin/mkdir", "-m", "0777", runtime->objects() },
-        { "/bin/ln", "-s", theirs, runtime->objects() },
-    };
-    for (const auto& planting : plantings) {
-        SCOPED_TRACE(planting[0]);
-        ASSERT_EQ(RunAsOtherUser({ "/bin/mkdir", "-p", "-m", "0777", theirs }), 0);
-        ASSERT_EQ(RunAsOtherUser(planting), 0);
+    const std::string objects = runtime->objects();
+    for (const bool link : { false, true }) {
+        SCOPED_TRACE(link ? "a link" : "an open folder");
+        ASSERT_EQ(::mkdir(theirs.c_str(), 0777), 0);
+        ASSERT_EQ(::chmod(theirs.c_str(), 0777), 0);
+        ASSERT_EQ(::chown(theirs.c_str(), OtherUserId(), gid_t(-1)), 0);
+        if (link) {
+            ASSERT_EQ(::symlink(theirs.c_str(), objects.c_str()), 0);
+        } else {
+            ASSERT_EQ(::mkdir(objects.c_str(), 0777), 0);
+            ASSERT_EQ(::chmod(objects.c_str(), 0777), 0);
+        }
+        ASSERT_EQ(::lchown(objects.c_str(), OtherUserId(), gid_t(-1)), 0);
         const Look planted = look(runtime->objects());
         ASSERT_EQ(planted.owner, OtherUserId());
 
@@ -101,7 +106,7 @@ TEST_F(ForeignObjects, AFolderPlantedByAnotherUserIsRefusedAndLeftAlone)
 
         EXPECT_EQ(look(runtime->objects()), planted) << "the planted folder was changed";
         EXPECT_EQ(::rmdir(theirs.c_str()), 0) << "something was made in the other user's folder";
-        ASSERT_EQ(RunAsOtherUser({ "/bin/rm", "-rf", runtime->objects(), theirs }), 0);
+        ASSERT_EQ(link ? ::unlink(objects.c_str()) : ::rmdir(objects.c_str()), 0);
     }
 }
 

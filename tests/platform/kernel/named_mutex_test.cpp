@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -209,7 +208,8 @@ TEST_F(NamedMutexTest, MutexStartsAfreshWhenAllUsersAreGone)
 TEST_F(NamedMutexTest, MemoryOfAKilledOwnerThatLivesOnHoldsNothing)
 {
     // The test adopts the owner's orphan, so that it can reap it.
-    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    testsupport::AdoptOrphans adopting;
+    ASSERT_TRUE(adopting.Adopting());
     auto owner = holder("lent");
     const pid_t lender = std::atoi(owner->ask("lend-memory").c_str());
     ASSERT_GT(lender, 0);

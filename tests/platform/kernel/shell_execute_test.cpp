@@ -51,6 +51,21 @@ TEST_F(ShellExecuteTest, OpenHandsTheFileToTheDesktopOpener)
         << "the opener gets UTF-8";
 }
 
+TEST_F(ShellExecuteTest, AnOpenerInTheCurrentFolderIsNeverRun)
+{
+    installOpener();
+    std::string document = dir_.file("here.pdf");
+    std::ofstream(document) << "%PDF";
+    testsupport::InFolder here(dir_.path());
+    ASSERT_TRUE(here.Entered());
+    for (const char* path : { "", ".", ":", "relative/folder:." }) {
+        setenv("PATH", path, 1);
+        EXPECT_EQ(ShellExecute(0, "open", document.c_str(), nullptr, nullptr, SW_SHOWNORMAL), SE_ERR_NOASSOC)
+            << "PATH=" << path;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("opened")));
+}
+
 TEST_F(ShellExecuteTest, UnknownVerbsAndMissingFilesAreRefused)
 {
     installOpener();

@@ -200,14 +200,22 @@ TEST_F(WinExecTest, CallerWithoutStandardStreamsGivesTheProgramNullOnes)
     EXPECT_EQ(list[1], "1 /dev/null");
 }
 
-TEST_F(WinExecTest, FindsAProgramOnPathWhenNotBesideTheCaller)
+TEST_F(WinExecTest, AProgramOnPathOrInTheCurrentFolderIsNeverStarted)
 {
+    // Where a search of PATH would find it: a folder on PATH, or the current folder through an
+    // empty entry or ".". The answer comes once the program runs, so a start would show in it.
     std::filesystem::create_symlink(testsupport::BinDir() + "/kernel_test_helper", dir_.file("varnex-path-probe"));
-    setPath("/nonexistent:" + dir_.path());
-    std::string out = dir_.file("args");
-    std::string command = "varnex-path-probe.EXE write-args " + out + " from-path";
-    EXPECT_GT(WinExec(command.c_str(), SW_SHOWDEFAULT), 31u);
-    EXPECT_EQ(awaitFileLines(out), (Lines { "from-path" }));
+    testsupport::InFolder here(dir_.path());
+    ASSERT_TRUE(here.Entered());
+    const std::string out = dir_.file("args");
+    for (const std::string& path : { dir_.path(), std::string(), std::string(":/usr/bin"), std::string("/usr/bin:"),
+                                     std::string("/usr/bin:.:/bin") }) {
+        setPath(path);
+        EXPECT_EQ(WinExec(("varnex-path-probe.EXE write-args " + out + " from-path").c_str(), SW_SHOWDEFAULT),
+                  ERROR_FILE_NOT_FOUND)
+            << "PATH=" << path;
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 TEST_F(WinExecTest, ProgramBesideTheCallerComesBeforePath)

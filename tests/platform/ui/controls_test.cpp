@@ -5,10 +5,24 @@
 
 #include "platform/ui/forms/Dialogs.h"
 
+#include "tests/support/TestSupport.h"
+
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
 #include <QTimer>
+#include <QToolButton>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -366,6 +380,104 @@ TEST_F(CommonDialogTest, TheSaveDialogShowsEachFilterAsItsDescriptionReads)
     Save.Filter = "pdf-files(*.pdf)|*.pdf|All files(*.*)|*.*|Pictures|*.png;*.bmp";
     EXPECT_FALSE(Save.Execute());
     EXPECT_EQ(Shown, QStringList({ "pdf-files(*.pdf)", "All files(*.*)", "Pictures (*.png *.bmp)" }));
+}
+
+/// A folder with a named pipe and a file whose type only its contents tell (/proc/kmsg is one
+/// that blocks its reader), watched for files opened in it.
+class FolderToList {
+public:
+    FolderToList() : watch_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_EQ(mkfifo(Dir.file("pipe").c_str(), 0600), 0);
+        std::ofstream(Dir.file("kmsg")) << "text";
+        std::ofstream(Dir.file("report.pdf")) << "%PDF";
+        inotify_add_watch(watch_, Dir.path().c_str(), IN_OPEN);
+    }
+    ~FolderToList() { close(watch_); }
+
+    /// With a file dialog up that lists the folder with each file's type, closes it and answers
+    /// true. Qt leaves the pipe out of the list, as a system file, but looks at it.
+    bool CloseListingDialog()
+    {
+        auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* Model = Dialog ? Dialog->findChild<QFileSystemModel*>() : nullptr;
+        if (!Model)
+            return false;
+        const QModelIndex Root = Model->index(QString::fromStdString(Dir.path()));
+        if (Model->rowCount(Root) != 2 || Model->type(Model->index(0, 0, Root)).isEmpty()
+            || Model->type(Model->index(1, 0, Root)).isEmpty())
+            return false;
+        Dialog->reject();
+        return true;
+    }
+    /// The names of the files in the folder that were opened since it was made.
+    std::vector<std::string> Opened() const
+    {
+        std::vector<std::string> Names;
+        alignas(inotify_event) char Buffer[4096];
+        for (ssize_t N; (N = read(watch_, Buffer, sizeof Buffer)) > 0;)
+            for (ssize_t At = 0; At < N;) {
+                const auto* Event = reinterpret_cast<const inotify_event*>(Buffer + At);
+                if (Event->len > 0) // the folder's own opens (its listing) come without a name
+                    Names.emplace_back(Event->name);
+                At += ssize_t(sizeof(inotify_event) + Event->len);
+            }
+        return Names;
+    }
+
+    testsupport::TempDir Dir;
+
+private:
+    int watch_;
+};
+
+TEST_F(CommonDialogTest, TheSaveDialogListsAFolderWithoutOpeningTheFilesInIt)
+{
+    FolderToList Folder;
+    bool Listed = false;
+    const QDeadlineTimer Guard(std::chrono::seconds(90));
+    QTimer Answer;
+    QObject::connect(&Answer, &QTimer::timeout, [&] {
+        Listed = Folder.CloseListingDialog();
+        if (!Listed && Guard.hasExpired())
+            if (QWidget* Dialog = QApplication::activeModalWidget())
+                Dialog->close();
+    });
+    Answer.start(10);
+    TSaveDialog Save(nullptr);
+    Save.InitialDir = Folder.Dir.path();
+    EXPECT_FALSE(Save.Execute());
+    EXPECT_TRUE(Listed);
+    EXPECT_EQ(Folder.Opened(), std::vector<std::string>());
+}
+
+TEST_F(CommonDialogTest, ThePrintDialogsOutputFileChooserListsAFolderWithoutOpeningTheFilesInIt)
+{
+    FolderToList Folder;
+    bool Browsed = false;
+    bool Listed = false;
+    const QDeadlineTimer Guard(std::chrono::seconds(90));
+    QTimer Answer;
+    QObject::connect(&Answer, &QTimer::timeout, [&] {
+        QWidget* Dialog = QApplication::activeModalWidget();
+        if (!Dialog)
+            return;
+        if (Folder.CloseListingDialog()) {
+            Listed = true;
+        } else if (auto* Browse = Dialog->findChild<QToolButton*>("fileBrowser"); Browse && !Browsed) {
+            Browsed = true;
+            Dialog->findChild<QLineEdit*>("filename")->setText(QString::fromStdString(Folder.Dir.file("out.pdf")));
+            // The chooser runs a loop of its own: it is opened from the loop, not from here.
+            QMetaObject::invokeMethod(Browse, &QToolButton::click, Qt::QueuedConnection);
+        } else if (Listed || Guard.hasExpired()) {
+            Dialog->close();
+        }
+    });
+    Answer.start(10);
+    TPrintDialog Print(nullptr);
+    EXPECT_FALSE(Print.Execute());
+    EXPECT_TRUE(Listed);
+    EXPECT_EQ(Folder.Opened(), std::vector<std::string>());
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 //===- jpeg_image_test.cpp - JPEG pictures, bitmap masks and bitmaps copied from other pictures ===//
+#include "tests/platform/ui/support/ManyScanJpeg.h"
+
 #include "platform/gdi/bitmaps/Dib.h"
 #include "platform/rtl/TStream.h"
 #include "platform/ui/graphics/TBitmap.h"
 #include "platform/ui/graphics/TCanvas.h"
+#include "platform/ui/graphics/JpegCodec_p.h"
 #include "platform/ui/graphics/TJPEGImage.h"
 #include "platform/ui/graphics/TMetafile.h"
 
@@ -10,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -123,6 +127,51 @@ TEST(JpegImageTest, DamagedDataIsRefusedAndThePictureKept)
     }
     TJPEGImage Empty;
     EXPECT_THROW(bytesOf(Empty), EInvalidGraphic);
+}
+
+TEST(JpegImageTest, ProgressiveFilesReadUpToAFewHundredScans)
+{
+    // What libjpeg's own progressive writer makes (ten scans of a colour picture).
+    TBitmap Original;
+    paintTestPicture(Original, 64, 48);
+    TJPEGImage Progressive;
+    Progressive.SetProgressiveEncoding(true);
+    Progressive.Assign(Original);
+    TJPEGImage Loaded;
+    loadBytes(Loaded, bytesOf(Progressive));
+    EXPECT_EQ(Loaded.GetWidth(), 64);
+
+    const struct {
+        int Scans;
+        bool Reads;
+    } Cases[] = { { 6, true }, { 256, true }, { 257, false }, { 694, false } };
+    for (const auto& C : Cases) {
+        TJPEGImage Image;
+        loadBytes(Image, bytesOf(Loaded));
+        try {
+            loadBytes(Image, uitest::manyScanJpeg(16, 8, C.Scans));
+            EXPECT_TRUE(C.Reads) << C.Scans << " scans";
+            EXPECT_EQ(Image.GetWidth(), 16) << C.Scans << " scans";
+        } catch (const EInvalidGraphic& E) {
+            EXPECT_FALSE(C.Reads) << C.Scans << " scans";
+            EXPECT_EQ(std::string(E.what()).rfind("JPEG image is not valid: Too many scans", 0), 0u) << E.what();
+            EXPECT_EQ(Image.GetWidth(), 64) << C.Scans << " scans";
+        }
+    }
+}
+
+TEST(JpegImageTest, ScansOfTheLargestPictureAreBoundedToo)
+{
+    // Sixteen scans over the most pixels allowed read; the seventeenth would decode one more.
+    const std::vector<uint8_t> Sixteen = uitest::manyScanJpeg(64, 32, 16), Seventeen = uitest::manyScanJpeg(64, 32, 17);
+    ui_private::JpegPixels Pixels;
+    std::string Reason;
+    EXPECT_TRUE(ui_private::decodeJpeg(Sixteen, false, 64 * 32, Pixels, Reason)) << Reason;
+    EXPECT_EQ(Pixels.Width, 64);
+    EXPECT_FALSE(ui_private::decodeJpeg(Seventeen, false, 64 * 32, Pixels, Reason));
+    EXPECT_EQ(Reason, "Too many scans (17) for a picture of 64 x 32 pixels");
+    EXPECT_TRUE(Pixels.Bytes.empty());
+    EXPECT_TRUE(ui_private::decodeJpeg(Seventeen, false, 64 * 64, Pixels, Reason)) << Reason;
 }
 
 TEST(JpegImageTest, AGreyPictureStaysGrey)

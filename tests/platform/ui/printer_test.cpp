@@ -402,13 +402,15 @@ TEST_F(PrinterTest, AJobRefusesASecondJobAndChangesOfPrinterOrPaper)
 
 TEST_F(PrinterTest, AFileThatCannotBeWrittenRefusesTheJob)
 {
-    TPrinter::SetPrintToFile(Dir.file("no/such/folder/out.pdf"), 100);
+    const std::string File = Dir.file("no/such/folder/out.pdf");
+    TPrinter::SetPrintToFile(File, 100);
     TPrinter P;
     try {
         P.BeginDoc();
         ADD_FAILURE() << "the job began";
     } catch (const EPrinter& E) {
-        EXPECT_EQ(E.Message(), "Printing on PDF file cannot begin");
+        EXPECT_EQ(E.Message(),
+                  "Printing on PDF file cannot begin. Cannot create file \"" + File + "\". No such file or directory");
     }
     EXPECT_FALSE(P.GetPrinting());
     EXPECT_EQ(P.GetPageNumber(), 0);

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
-UserHelper::UserHelper(const std::vector<std::string>& Args)
-    : ChildProcess(testsupport::CommandLine(testsupport::BinDir() + "/user_test_helper", Args))
+UserHelper::UserHelper(const std::vector<std::string>& Args, const std::vector<std::string>& ExtraEnv)
+    : ChildProcess(testsupport::CommandLine(testsupport::BinDir() + "/user_test_helper", Args), ExtraEnv)
 {
 }
 

@@ -12,7 +12,8 @@
 /// ".", and ends when its input does.
 class UserHelper : public testsupport::ChildProcess {
 public:
-    explicit UserHelper(const std::vector<std::string>& Args);
+    /// ExtraEnv as ChildProcess takes it.
+    explicit UserHelper(const std::vector<std::string>& Args, const std::vector<std::string>& ExtraEnv = {});
 
     /// The first line of the next answer, or "" when it has none.
     std::string answer1()

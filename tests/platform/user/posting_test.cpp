@@ -93,6 +93,25 @@ TEST_F(Posting, WindowOfAKilledProcessIsGone)
     }
 }
 
+TEST_F(Posting, APostReachesTheWindowThatHoldsTheHandleNow)
+{
+    // A session that all its processes left gives its handles again from the start: a process
+    // that posted to the first window of that handle reaches the second, not the one that went.
+    HWND handle = 0;
+    {
+        UserHelper first({ "windows", "1" });
+        handle = handleOf(first.answer1());
+        ASSERT_TRUE(PostMessage(handle, WM_USER, 1, 1));
+        EXPECT_EQ(first.finish(), 0);
+    }
+    UserHelper second({ "windows", "1" });
+    ASSERT_EQ(handleOf(second.answer1()), handle) << "the session's handles did not start again";
+    ASSERT_TRUE(PostMessage(handle, WM_USER, 2, 2));
+    std::vector<Received> got = parseReceived(second.call("get 1"));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].wParam, 2u);
+}
+
 TEST_F(Posting, WindowDestroyedByItsOwnerIsGone)
 {
     UserHelper owner({ "windows", "2" });

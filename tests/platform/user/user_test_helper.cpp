@@ -15,6 +15,7 @@
 // Commands:  get N                   takes N messages with GetMessage, answers each one
 //            drain                   takes what PeekMessage gives, answers each one
 //            destroy HWND            destroys a window, answers 1 or 0
+//            post HWND COUNT TAG     as the verb
 //
 // A message is answered as "<hwnd> <message> <wParam> <lParam>" in decimal.
 
@@ -29,6 +30,7 @@
 #include <cstring>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <sched.h>
 #include <string>
 #include <sys/socket.h>
@@ -130,6 +132,11 @@ std::vector<std::string> runCommand(const std::string& line)
             lines.push_back(describe(m));
     } else if (command == "destroy") {
         lines.push_back(DestroyWindow(static_cast<HWND>(number(argument))) ? "1" : "0");
+    } else if (command == "post") {
+        std::istringstream words(argument);
+        std::string target, count, tag;
+        words >> target >> count >> tag;
+        lines = postAll(static_cast<HWND>(number(target)), number(count), number(tag));
     } else {
         lines.push_back("unknown command: " + line);
     }

@@ -1,0 +1,16 @@
+//===- OperatorStart.h - A program as an operator starts it, the aids' variables set -*- C++ -*-===//
+#pragma once
+
+#include <string>
+
+namespace testsupport {
+
+/// Starts a copy of the program Name of bin/ (Heliant or Tessaly as a user copies it out of the
+/// build) beside the simulator, with every variable set that switches on an aid of
+/// HeliantRunAids or TessalyRunAids, and checks that it ignores them all: once the laser is
+/// ready and a dozen blink notices have reached it, it still runs and closes only when asked
+/// (SIGTERM); no aid wrote a file; the simulator never got a command from it, and the laser is
+/// off. Closes the simulator at the end.
+void ExpectTheAidVariablesIgnored(const std::string& Name);
+
+} // namespace testsupport
