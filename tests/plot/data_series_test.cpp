@@ -194,7 +194,7 @@ TEST(DataSeries, PointsLandWhereTheWalkFromTheHeadPutsThem)
         WalkedList Walk;
         for (size_t I = 0; I < R.Steps.size(); ++I) {
             const double X = R.Steps[I];
-            if (X <= Delete + 1000) {
+            if (std::isfinite(X) && X <= Delete + 1000) { // -Inf is a point, not a deletion
                 S.DeletePoint(int32_t(Delete - X));
                 Walk.Delete(int32_t(Delete - X));
             } else {
