@@ -15,12 +15,11 @@
 #include "platform/rtl/TStream.h"
 #include "platform/ui/graphics/TMetafile.h"
 
+#include "growth_report.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
 
 namespace {
@@ -103,37 +102,6 @@ void BM_ClipRegionIntoPdfPage(benchmark::State& State)
 }
 BENCHMARK(BM_ClipRegionIntoPdfPage)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
-/// The console report, keeping each run's time by name for the ratios.
-class GrowthReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& Reports) override
-    {
-        for (const Run& R : Reports)
-            Times[R.benchmark_name()] = R.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(Reports);
-    }
-    std::map<std::string, double> Times;
-};
-
 } // namespace
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    GrowthReporter Reporter;
-    benchmark::RunSpecifiedBenchmarks(&Reporter);
-    bool Linear = true;
-    for (const char* Name : { "BM_ClipRegionOntoBitmap", "BM_ClipRegionIntoPdfPage" })
-        for (int N : { 10000, 20000 }) {
-            const auto Small = Reporter.Times.find(std::string(Name) + "/" + std::to_string(N));
-            const auto Large = Reporter.Times.find(std::string(Name) + "/" + std::to_string(2 * N));
-            if (Small == Reporter.Times.end() || Large == Reporter.Times.end() || Small->second <= 0)
-                continue;
-            const double Ratio = Large->second / Small->second;
-            std::printf("%s: %d against %d rectangles takes %.2fx the time%s\n", Name, 2 * N, N, Ratio,
-                        Ratio > 2.5 ? " (more than 2.5x: not linear)" : "");
-            Linear &= Ratio <= 2.5;
-        }
-    benchmark::Shutdown();
-    return Linear ? 0 : 1;
-}
+int main(int argc, char** argv) { return RunWithGrowthReport(argc, argv, 2.5); }

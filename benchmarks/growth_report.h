@@ -1,9 +1,9 @@
 //===- growth_report.h - How a cost grows from a size N to 2N -------------*- C++ -*-===//
 //
-// Benchmarks registered with two arguments, a size N and then 2N, are compared by their CPU
-// time per iteration (on a shared machine the wall time says more about the neighbours; with
-// --benchmark_repetitions, the fastest repetition counts): a cost that grows linearly (or as
-// N log N) doubles, one that grows with the square quadruples.
+// Benchmarks registered with sizes that double (N, 2N, 4N ...) are compared, each size with the
+// one before, by their CPU time per iteration (on a shared machine the wall time says more about
+// the neighbours; with --benchmark_repetitions, the fastest repetition counts): a cost that grows
+// linearly (or as N log N) doubles, one that grows with the square quadruples.
 //
 #pragma once
 
@@ -36,19 +36,21 @@ public:
         }
     }
 
-    /// Prints time(2N) / time(N) of each benchmark; false when one grows by more than Limit.
+    /// Prints time(2N) / time(N) of each benchmark's doublings, in the order they ran; false when
+    /// one grows by more than Limit.
     bool PrintRatios(double Limit) const
     {
         bool Linear = true;
-        for (const auto& [Name, Sizes] : Times) {
-            if (Sizes.size() != 2 || Sizes[0].seconds <= 0)
-                continue;
-            const double Ratio = Sizes[1].seconds / Sizes[0].seconds;
-            const bool Within = Ratio <= Limit;
-            std::printf("%-40s 2N / N = %5.2f  %s\n", Name.c_str(), Ratio,
-                        Within ? "near-linear" : "GROWS FASTER THAN LINEAR");
-            Linear = Linear && Within;
-        }
+        for (const auto& [Name, Sizes] : Times)
+            for (size_t I = 1; I < Sizes.size(); ++I) {
+                if (Sizes[I - 1].seconds <= 0)
+                    continue;
+                const double Ratio = Sizes[I].seconds / Sizes[I - 1].seconds;
+                const bool Within = Ratio <= Limit;
+                std::printf("%-40s %s to %s: 2N / N = %5.2f  %s\n", Name.c_str(), Sizes[I - 1].args.c_str(),
+                            Sizes[I].args.c_str(), Ratio, Within ? "near-linear" : "GROWS FASTER THAN LINEAR");
+                Linear = Linear && Within;
+            }
         return Linear;
     }
 
