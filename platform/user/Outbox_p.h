@@ -64,10 +64,10 @@ private:
     static void afterForkInChild();
 
     std::mutex lock_;
-    std::atomic<size_t> receivers_ { 0 }; // held_.size(), read without the lock by every post
+    std::atomic<size_t> receivers_ { 0 };            // held_.size(), read without the lock by every post
     std::unordered_map<std::string, Receiver> held_; // by the window's socket address
-    UniqueFd wake_;      // eventfd: a receiver was added
-    UniqueFd bells_;     // unconnected, for ringing the receivers' bells
+    UniqueFd wake_;                                  // eventfd: a receiver was added
+    UniqueFd bells_;                                 // unconnected, for ringing the receivers' bells
     bool delivering_ = false;
 };
 
