@@ -1,6 +1,8 @@
 //===- SafeFileWriter.cpp - Files written whole or not at all, never through a stranger's link ---===//
 #include "platform/kernel/SafeFileWriter.h"
 
+#include "platform/kernel/ReadLink_p.h"
+
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/RtlConsts.h"
@@ -45,21 +47,6 @@ bool ofUserOrRoot(const struct stat& Info) { return Info.st_uid == ::geteuid() |
     throw ESafeFileError(Format(Pattern, { FileName, Reason }), Reason);
 }
 
-std::string readLinkAt(int Folder, const std::string& Name)
-{
-    std::string Target(256, '\0');
-    for (;;) {
-        const ssize_t N = ::readlinkat(Folder, Name.c_str(), Target.data(), Target.size());
-        if (N < 0)
-            return {};
-        if (size_t(N) < Target.size()) {
-            Target.resize(size_t(N));
-            return Target;
-        }
-        Target.resize(Target.size() * 2);
-    }
-}
-
 /// Follows FileName (ANSI) through the links that may be followed, to a folder and a name in
 /// it that is not a link. Raises in Pattern's wording.
 ResolvedName resolve(const std::string& FileName, const char* Pattern)
@@ -87,7 +74,7 @@ ResolvedName resolve(const std::string& FileName, const char* Pattern)
             return R;
         if (!ofUserOrRoot(R.info))
             raise(Pattern, FileName, Format(SLinkOfAnotherUser, { Utf8ToAnsi(Path) }));
-        const std::string Target = readLinkAt(R.folder.get(), R.name);
+        const std::string Target = kernel_private::ReadLinkAt(R.folder.get(), R.name.c_str());
         if (Target.empty())
             raise(Pattern, FileName, systemReason(errno ? errno : ENOENT));
         Path = Target[0] == '/' ? Target : Folder + "/" + Target;
@@ -196,56 +183,16 @@ void SafeWriteFile(const std::string& FileName, std::string_view Bytes)
 
 // --- SafeFileStream
 
-SafeFileStream::SafeFileStream(const std::string& FileName) : FWriter(FileName) {}
+SafeFileStream::SafeFileStream(const std::string& FileName) : SafeFileStream(std::make_unique<SafeFileWriter>(FileName))
+{
+}
+
+SafeFileStream::SafeFileStream(std::unique_ptr<SafeFileWriter> Writer)
+    : THandleStream(Writer->Handle(), Writer->FileName()), FWriter(std::move(Writer))
+{
+}
 
 SafeFileStream::~SafeFileStream() = default;
-
-int32_t SafeFileStream::Read(void* Buffer, int32_t Count)
-{
-    int32_t Done = 0;
-    while (Done < Count) {
-        const ssize_t N = ::read(FWriter.Handle(), static_cast<char*>(Buffer) + Done, size_t(Count - Done));
-        if (N < 0 && errno == EINTR)
-            continue;
-        if (N <= 0)
-            break;
-        Done += int32_t(N);
-    }
-    return Done;
-}
-
-int32_t SafeFileStream::Write(const void* Buffer, int32_t Count)
-{
-    int32_t Done = 0;
-    while (Done < Count) {
-        const ssize_t N = ::write(FWriter.Handle(), static_cast<const char*>(Buffer) + Done, size_t(Count - Done));
-        if (N < 0 && errno == EINTR)
-            continue;
-        if (N <= 0)
-            break;
-        Done += int32_t(N);
-    }
-    return Done;
-}
-
-int64_t SafeFileStream::Seek(int64_t Offset, uint16_t Origin)
-{
-    switch (Origin) {
-    case soFromBeginning: return ::lseek(FWriter.Handle(), Offset, SEEK_SET);
-    case soFromCurrent: return ::lseek(FWriter.Handle(), Offset, SEEK_CUR);
-    case soFromEnd: return ::lseek(FWriter.Handle(), Offset, SEEK_END);
-    default: return -1;
-    }
-}
-
-void SafeFileStream::SetSize(int64_t NewSize)
-{
-    const int64_t Position = GetPosition();
-    if (NewSize < 0 || ::ftruncate(FWriter.Handle(), NewSize) != 0)
-        throw EStreamError(Format(SSetSizeError, { FWriter.FileName(), systemReason(NewSize < 0 ? EINVAL : errno) }));
-    if (Position > NewSize)
-        Seek(NewSize, soFromBeginning);
-}
 
 // --- SafeAppendFile
 

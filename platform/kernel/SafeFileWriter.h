@@ -18,6 +18,7 @@
 #include "platform/rtl/UniqueFd.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -74,24 +75,20 @@ void SafeWriteFile(const std::string& FileName, std::string_view Bytes);
 
 /// A SafeFileWriter as a stream, for writers that make their file piece by piece (the PDF
 /// writer). Writes that run short (a full disk) answer short, as TFileStream's do.
-class SafeFileStream : public TStream {
+class SafeFileStream : public THandleStream {
 public:
     /// Raises ESafeFileError as SafeFileWriter does.
     explicit SafeFileStream(const std::string& FileName);
     /// An unfinished file is removed; the earlier one stays.
     ~SafeFileStream() override;
 
-    int32_t Read(void* Buffer, int32_t Count) override;
-    int32_t Write(const void* Buffer, int32_t Count) override;
-    int64_t Seek(int64_t Offset, uint16_t Origin) override;
-    /// Raises EStreamError when the file cannot change its size.
-    void SetSize(int64_t NewSize) override;
-
     /// The file is finished: it takes the name (see SafeFileWriter::Commit).
-    void Commit() { FWriter.Commit(); }
+    void Commit() { FWriter->Commit(); }
 
 private:
-    SafeFileWriter FWriter;
+    explicit SafeFileStream(std::unique_ptr<SafeFileWriter> Writer);
+
+    std::unique_ptr<SafeFileWriter> FWriter;
 };
 
 /// A file that only grows, such as a log: opened for appending (made, 0644 less the umask, when

@@ -1,6 +1,7 @@
 //===- WinExec.cpp - Starting another program ----------------------------===//
 #include "platform/kernel/WinExec.h"
 
+#include "platform/kernel/ReadLink_p.h"
 #include "platform/kernel/StartProgram_p.h"
 
 #include "platform/rtl/AnsiString.h"
@@ -79,20 +80,7 @@ bool isProgram(const std::string& Path)
 }
 
 /// The path as the system spells it (UTF-8); the public functions speak ANSI.
-std::string executablePathUtf8()
-{
-    std::string path(256, '\0');
-    for (;;) {
-        ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
-        if (length < 0)
-            return {};
-        if (size_t(length) < path.size()) {
-            path.resize(size_t(length));
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
-}
+std::string executablePathUtf8() { return kernel_private::ReadLinkAt(AT_FDCWD, "/proc/self/exe"); }
 
 /// Where the program of that name lives: a name with a '/' is taken as the path it is; any
 /// other name only beside the calling executable, by the absolute path of its folder. Neither

@@ -197,9 +197,63 @@ void TMemoryStream::SaveToFile(const std::string& FileName)
     SaveToStream(File);
 }
 
+// --- THandleStream
+
+int32_t THandleStream::Read(void* Buffer, int32_t Count)
+{
+    int32_t Done = 0;
+    while (Done < Count) {
+        const ssize_t N = ::read(FHandle, static_cast<char*>(Buffer) + Done, static_cast<size_t>(Count - Done));
+        if (N < 0 && errno == EINTR)
+            continue;
+        if (N <= 0)
+            break;
+        Done += static_cast<int32_t>(N);
+    }
+    return Done;
+}
+
+int32_t THandleStream::Write(const void* Buffer, int32_t Count)
+{
+    int32_t Done = 0;
+    while (Done < Count) {
+        const ssize_t N = ::write(FHandle, static_cast<const char*>(Buffer) + Done, static_cast<size_t>(Count - Done));
+        if (N < 0 && errno == EINTR)
+            continue;
+        if (N <= 0)
+            break;
+        Done += static_cast<int32_t>(N);
+    }
+    return Done;
+}
+
+int64_t THandleStream::Seek(int64_t Offset, uint16_t Origin)
+{
+    int Whence;
+    switch (Origin) {
+    case soFromBeginning: Whence = SEEK_SET; break;
+    case soFromCurrent: Whence = SEEK_CUR; break;
+    case soFromEnd: Whence = SEEK_END; break;
+    default: return -1;
+    }
+    return ::lseek(FHandle, Offset, Whence);
+}
+
+void THandleStream::SetSize(int64_t NewSize)
+{
+    const int64_t Position = GetPosition();
+    if (NewSize < 0 || ::ftruncate(FHandle, NewSize) != 0)
+        throw EStreamError(Format(SSetSizeError, { FFileName, systemReason(NewSize < 0 ? EINVAL : errno) }));
+    if (Position > NewSize)
+        Seek(NewSize, soFromBeginning);
+}
+
 // --- TFileStream
 
-TFileStream::TFileStream(const std::string& FileName, uint16_t Mode) : FFileName(FileName)
+namespace {
+
+/// Opens FileName for a TFileStream, raising its errors.
+int openFileStream(const std::string& FileName, uint16_t Mode)
 {
     const bool Creating = isCreate(Mode);
     const auto Fail = [&](int Error) {
@@ -212,63 +266,21 @@ TFileStream::TFileStream(const std::string& FileName, uint16_t Mode) : FFileName
     if (Flags < 0)
         Fail(EINVAL);
     const std::string Path = AnsiToUtf8(FileName);
-    FHandle.reset(::open(Path.c_str(), Flags | O_CLOEXEC, 0666));
-    if (!FHandle)
+    UniqueFd Handle(::open(Path.c_str(), Flags | O_CLOEXEC, 0666));
+    if (!Handle)
         Fail(errno);
     // A folder opens for reading here, but it is no file to stream.
     struct stat Info {};
-    if (::fstat(FHandle.get(), &Info) == 0 && S_ISDIR(Info.st_mode))
+    if (::fstat(Handle.get(), &Info) == 0 && S_ISDIR(Info.st_mode))
         Fail(EISDIR);
+    return Handle.release();
+}
+
+} // namespace
+
+TFileStream::TFileStream(const std::string& FileName, uint16_t Mode)
+    : THandleStream(openFileStream(FileName, Mode), FileName), FOwned(Handle())
+{
 }
 
 TFileStream::~TFileStream() = default;
-
-int32_t TFileStream::Read(void* Buffer, int32_t Count)
-{
-    int32_t Done = 0;
-    while (Done < Count) {
-        const ssize_t N = ::read(FHandle.get(), static_cast<char*>(Buffer) + Done, static_cast<size_t>(Count - Done));
-        if (N < 0 && errno == EINTR)
-            continue;
-        if (N <= 0)
-            break;
-        Done += static_cast<int32_t>(N);
-    }
-    return Done;
-}
-
-int32_t TFileStream::Write(const void* Buffer, int32_t Count)
-{
-    int32_t Done = 0;
-    while (Done < Count) {
-        const ssize_t N =
-            ::write(FHandle.get(), static_cast<const char*>(Buffer) + Done, static_cast<size_t>(Count - Done));
-        if (N < 0 && errno == EINTR)
-            continue;
-        if (N <= 0)
-            break;
-        Done += static_cast<int32_t>(N);
-    }
-    return Done;
-}
-
-int64_t TFileStream::Seek(int64_t Offset, uint16_t Origin)
-{
-    int Whence;
-    switch (Origin) {
-    case soFromBeginning: Whence = SEEK_SET; break;
-    case soFromCurrent: Whence = SEEK_CUR; break;
-    case soFromEnd: Whence = SEEK_END; break;
-    default: return -1;
-    }
-    return ::lseek(FHandle.get(), Offset, Whence);
-}
-
-void TFileStream::SetSize(int64_t NewSize)
-{
-    const int64_t Position = GetPosition();
-    if (NewSize < 0 || ::ftruncate(FHandle.get(), NewSize) != 0)
-        throw EStreamError(Format(SSetSizeError, { FFileName, systemReason(NewSize < 0 ? EINVAL : errno) }));
-    if (Position > NewSize)
-        Seek(NewSize, soFromBeginning);
-}

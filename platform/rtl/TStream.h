@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Seek origins.
@@ -93,13 +94,10 @@ private:
     int64_t FPosition = 0;
 };
 
-/// A stream on a file. The file name is ANSI text like all of the system's text. Opening a file
-/// that is missing, unreadable or a folder raises EFOpenError ("Cannot open file "x". reason");
-/// fmCreate creates or empties the file and raises EFCreateError when it cannot.
-class TFileStream : public TStream {
+/// A stream on an open file handle that it does not own; FileName names the file in errors.
+class THandleStream : public TStream {
 public:
-    TFileStream(const std::string& FileName, uint16_t Mode);
-    ~TFileStream() override;
+    THandleStream(int AHandle, std::string FileName) : FHandle(AHandle), FFileName(std::move(FileName)) {}
 
     int32_t Read(void* Buffer, int32_t Count) override;
     int32_t Write(const void* Buffer, int32_t Count) override;
@@ -107,9 +105,22 @@ public:
     /// Raises EStreamError when the file cannot change its size.
     void SetSize(int64_t NewSize) override;
 
+    int Handle() const { return FHandle; }
     const std::string& FileName() const { return FFileName; }
 
 private:
+    int FHandle;
     std::string FFileName;
-    UniqueFd FHandle;
+};
+
+/// A stream on a file. The file name is ANSI text like all of the system's text. Opening a file
+/// that is missing, unreadable or a folder raises EFOpenError ("Cannot open file "x". reason");
+/// fmCreate creates or empties the file and raises EFCreateError when it cannot.
+class TFileStream : public THandleStream {
+public:
+    TFileStream(const std::string& FileName, uint16_t Mode);
+    ~TFileStream() override;
+
+private:
+    UniqueFd FOwned; // the handle the stream works on
 };
