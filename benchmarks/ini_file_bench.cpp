@@ -6,6 +6,8 @@
 //
 #include "growth_report.h"
 
+#include "tests/support/LargeInputs.h"
+
 #include "platform/kernel/TIniFile.h"
 #include "platform/rtl/TStringList.h"
 
@@ -51,18 +53,7 @@ private:
     std::string path_;
 };
 
-std::string numbered(const char* Format, int Count)
-{
-    std::string Text;
-    char Line[64];
-    for (int I = 0; I < Count; ++I) {
-        std::snprintf(Line, sizeof Line, Format, I);
-        Text += Line;
-    }
-    return Text;
-}
-
-std::string oneSection(int Keys) { return "[S]\r\n" + numbered("k%05d=v\r\n", Keys); }
+std::string oneSection(int Keys) { return "[S]\r\n" + testsupport::Numbered("k%05d=v\r\n", Keys); }
 
 /// The key names of one section, as a settings dialog lists them.
 void BM_ReadSectionOfNKeys(benchmark::State& State)
@@ -94,7 +85,7 @@ BENCHMARK(BM_ReadLastOfNKeys)->Arg(N)->Arg(2 * N)->Unit(benchmark::kMillisecond)
 /// The section names of a file of N sections.
 void BM_ReadSectionsOfN(benchmark::State& State)
 {
-    const IniText File(numbered("[s%05d]\r\nk=v\r\n", int(State.range(0))));
+    const IniText File(testsupport::Numbered("[s%05d]\r\nk=v\r\n", int(State.range(0))));
     TStringList Sections;
     for (auto _ : State) {
         TIniFile Ini(File.Path());
@@ -119,7 +110,7 @@ BENCHMARK(BM_WriteNewKeyAmongNKeys)->Arg(N)->Arg(2 * N)->Unit(benchmark::kMillis
 /// N sections of one name erased in one call; the file is written again between iterations.
 void BM_EraseNSectionsOfOneName(benchmark::State& State)
 {
-    const std::string Text = numbered("[S]\r\nk%05d=v\r\n", int(State.range(0))) + "[T]\r\nk=v\r\n";
+    const std::string Text = testsupport::Numbered("[S]\r\nk%05d=v\r\n", int(State.range(0))) + "[T]\r\nk=v\r\n";
     const IniText File(Text);
     for (auto _ : State) {
         State.PauseTiming();

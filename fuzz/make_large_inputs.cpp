@@ -10,6 +10,7 @@
 // fields of 100 digits.
 //
 #include "tests/platform/ui/support/ManyScanJpeg.h"
+#include "tests/support/LargeInputs.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -19,44 +20,7 @@
 
 namespace {
 
-class Emf {
-public:
-    Emf& u32(uint32_t V)
-    {
-        for (int I = 0; I < 4; ++I)
-            Bytes.push_back(uint8_t(V >> (8 * I)));
-        return *this;
-    }
-    Emf& rect(int Left, int Top, int Right, int Bottom)
-    {
-        return u32(uint32_t(Left)).u32(uint32_t(Top)).u32(uint32_t(Right)).u32(uint32_t(Bottom));
-    }
-    void set(size_t At, uint32_t V)
-    {
-        for (int I = 0; I < 4; ++I)
-            Bytes[At + size_t(I)] = uint8_t(V >> (8 * I));
-    }
-    std::vector<uint8_t> Bytes;
-};
-
-std::vector<uint8_t> checkerboardClip(int Width, int Height)
-{
-    auto hundredthsOfMm = [](int Pixels) { return Pixels * 2540 / 96; };
-    Emf E;
-    E.u32(1).u32(108).rect(0, 0, Width - 1, Height - 1).rect(0, 0, hundredthsOfMm(Width), hundredthsOfMm(Height));
-    E.u32(0x464D4520).u32(0x10000).u32(0).u32(4).u32(1).u32(0).u32(0).u32(0); // bytes, records set below
-    E.u32(1920).u32(1080).u32(508).u32(286).u32(0).u32(0).u32(0).u32(508000).u32(286000);
-    const uint32_t Count = uint32_t(Width) * uint32_t(Height) / 2;
-    E.u32(75).u32(16 + 32 + 16 * Count).u32(32 + 16 * Count).u32(5); // EXTSELECTCLIPRGN, RGN_COPY
-    E.u32(32).u32(1).u32(Count).u32(16 * Count).rect(0, 0, Width, Height);
-    for (int X = 0; X < Width; ++X)
-        for (int Y = X % 2; Y < Height; Y += 2)
-            E.rect(X, Y, X + 1, Y + 1);
-    E.u32(43).u32(24).rect(0, 0, Width, Height); // RECTANGLE
-    E.u32(14).u32(20).u32(0).u32(16).u32(20);    // EOF
-    E.set(48, uint32_t(E.Bytes.size()));
-    return E.Bytes;
-}
+using Emf = testsupport::EmfBytes;
 
 // A metafile of a 100 x 100 pixel picture with room for one object: the header, the records
 // Draw adds (it answers how many), and EMR_EOF.
@@ -127,17 +91,6 @@ std::vector<uint8_t> updateCpText()
 
 std::vector<uint8_t> bytesOf(const std::string& Text) { return std::vector<uint8_t>(Text.begin(), Text.end()); }
 
-std::string numbered(const char* Format, int Count)
-{
-    std::string Text;
-    char Line[64];
-    for (int I = 0; I < Count; ++I) {
-        std::snprintf(Line, sizeof Line, Format, I);
-        Text += Line;
-    }
-    return Text;
-}
-
 // The text supplier target's eight setting bytes (separated by ",", quoted by '"', columns 0
 // and 1), then one row of 1000 fields of 100 digits.
 std::string longFieldsRow()
@@ -170,7 +123,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string Folder = argv[1];
-    const std::vector<uint8_t> Clip = checkerboardClip(100, 200);
+    const std::vector<uint8_t> Clip = testsupport::CheckerboardClipEmf(100, 200);
     bool Written = true;
     for (const char* Target : { "emf_to_bitmap", "emf_to_recording", "metafile_player" })
         Written &= writeFile(Folder + "/" + Target + "/clip-region-10000-rects-by-column.emf", Clip);
@@ -184,12 +137,12 @@ int main(int argc, char** argv)
         Written &= writeFile(Folder + "/" + Target + "/text-updatecp-advances-1e9-twice.emf", updateCpText());
     Written &= writeFile(Folder + "/form_resource/integer-minus-hex-8000000000000000.form",
                          bytesOf("object a: TForm\n  X = -$8000000000000000\nend\n"));
-    Written &=
-        writeFile(Folder + "/ini_file/one-section-of-20000-keys.ini", bytesOf("[S]\n" + numbered("k%05d=v\n", 20000)));
-    Written &=
-        writeFile(Folder + "/ini_file/20000-sections-of-one-key.ini", bytesOf(numbered("[s%05d]\nk=v\n", 20000)));
-    Written &=
-        writeFile(Folder + "/ini_file/20000-sections-of-one-name.ini", bytesOf(numbered("[S]\nk%05d=v\n", 20000)));
+    Written &= writeFile(Folder + "/ini_file/one-section-of-20000-keys.ini",
+                         bytesOf("[S]\n" + testsupport::Numbered("k%05d=v\n", 20000)));
+    Written &= writeFile(Folder + "/ini_file/20000-sections-of-one-key.ini",
+                         bytesOf(testsupport::Numbered("[s%05d]\nk=v\n", 20000)));
+    Written &= writeFile(Folder + "/ini_file/20000-sections-of-one-name.ini",
+                         bytesOf(testsupport::Numbered("[S]\nk%05d=v\n", 20000)));
     Written &= writeFile(Folder + "/text_supplier/one-row-of-1000-fields-of-100-digits.bin", bytesOf(longFieldsRow()));
     return Written ? 0 : 1;
 }
