@@ -22,15 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> entries(const std::string& Folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(Folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class WrittenFilesTest : public TessalyTest {
 protected:
     void SetUp() override
@@ -109,8 +100,7 @@ TEST_F(WrittenFilesTest, AnotherUsersLinkNamedLikeAWrittenFileIsRefusedAndOwnLin
     if (const std::string why = testsupport::WhyNoOtherUser(); !why.empty())
         GTEST_SKIP() << why;
     const std::string shared = dir.file("shared");
-    fs::create_directory(shared);
-    fs::permissions(shared, fs::perms(01777));
+    testsupport::MakeSharedFolder(shared);
     const std::string secret = dir.file("secret");
 
     // Each writer answers what it said went wrong (the box of the operator's Save, the exception
@@ -162,7 +152,8 @@ TEST_F(WrittenFilesTest, AnotherUsersLinkNamedLikeAWrittenFileIsRefusedAndOwnLin
         }
         EXPECT_EQ(testsupport::ReadFile(secret), "root's own bytes");
         EXPECT_EQ(fs::read_symlink(link), secret);
-        EXPECT_EQ(entries(shared), std::vector<std::string> { writer.name }) << "nothing else is made";
+        EXPECT_EQ(testsupport::FolderEntries(shared), std::vector<std::string> { writer.name })
+            << "nothing else is made";
 
         fs::remove(link);
         fs::create_symlink(secret, link);
@@ -195,5 +186,6 @@ TEST_F(WrittenFilesTest, ASaveOrPrintThatRunsOutOfRoomLeavesTheEarlierFileAsItWa
     dialogs.Answer(true);
     EXPECT_THROW(Form_main->btn_printClick(nullptr), EPrinter) << "Qt's engine says nothing of a short write";
     EXPECT_EQ(testsupport::ReadFile(printed), earlier);
-    EXPECT_EQ(entries(dir.file("small")), (std::vector<std::string> { "filler", "printed.pdf", "report.pdf" }));
+    EXPECT_EQ(testsupport::FolderEntries(dir.file("small")),
+              (std::vector<std::string> { "filler", "printed.pdf", "report.pdf" }));
 }

@@ -57,8 +57,7 @@ TEST(CommandLog, AnotherUsersLinkOrFileNamedLikeTheLogIsRefusedAndLeftAlone)
     namespace fs = std::filesystem;
     testsupport::TempDir dir;
     const std::string shared = dir.file("shared");
-    fs::create_directory(shared);
-    fs::permissions(shared, fs::perms(01777));
+    testsupport::MakeSharedFolder(shared);
     const std::string secret = dir.file("secret");
     testsupport::WriteFile(secret, "secret\n");
     testsupport::PlantLinkOfOtherUser(secret, shared + "/link.log");

@@ -3,6 +3,7 @@
 
 #include "platform/kernel/SessionNames.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -94,6 +95,21 @@ std::string ReadFile(const std::string& Path)
 }
 
 void WriteFile(const std::string& Path, const std::string& Bytes) { std::ofstream(Path, std::ios::binary) << Bytes; }
+
+std::vector<std::string> FolderEntries(const std::string& Folder)
+{
+    std::vector<std::string> Names;
+    for (const auto& Entry : std::filesystem::directory_iterator(Folder))
+        Names.push_back(Entry.path().filename().string());
+    std::sort(Names.begin(), Names.end());
+    return Names;
+}
+
+void MakeSharedFolder(const std::string& Folder)
+{
+    std::filesystem::create_directory(Folder);
+    std::filesystem::permissions(Folder, std::filesystem::perms(01777));
+}
 
 InFolder::InFolder(const std::string& Folder)
 {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -46,6 +47,10 @@ std::string ReadFile(const std::string& Path);
 ::testing::AssertionResult GuardExpired(int GuardMs);
 /// Replaces the file's contents with Bytes, unchanged.
 void WriteFile(const std::string& Path, const std::string& Bytes);
+/// The names of the entries of Folder, sorted.
+std::vector<std::string> FolderEntries(const std::string& Folder);
+/// Makes Folder a folder that everybody may write, sticky (mode 1777), as /tmp is.
+void MakeSharedFolder(const std::string& Folder);
 
 /// While it lives, Folder is this process's current folder; then the one before is again.
 class InFolder {

@@ -17,15 +17,6 @@ namespace {
 
 std::vector<std::string> items(const TStringList& L) { return std::vector<std::string>(L.begin(), L.end()); }
 
-std::vector<std::string> folderEntries(const std::string& Folder)
-{
-    std::vector<std::string> Names;
-    for (const auto& Entry : std::filesystem::directory_iterator(Folder))
-        Names.push_back(Entry.path().filename().string());
-    std::sort(Names.begin(), Names.end());
-    return Names;
-}
-
 class IniFile : public ::testing::Test {
 protected:
     testsupport::TempDir dir;
@@ -256,7 +247,8 @@ TEST_F(IniFile, AFolderWhereTheFileShouldBeGivesAClearError)
         EXPECT_EQ(E.Message().rfind("Unable to write to " + path + ". ", 0), 0u) << E.Message();
     }
     EXPECT_TRUE(std::filesystem::is_directory(path));
-    EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string> { "Heliant.INI" }) << "no temporary file is left";
+    EXPECT_EQ(testsupport::FolderEntries(dir.path()), std::vector<std::string> { "Heliant.INI" })
+        << "no temporary file is left";
 }
 
 TEST_F(IniFile, AMissingFolderGivesAClearError)
@@ -300,7 +292,7 @@ TEST_F(IniFile, AWriteThatFailsHalfwayLeavesTheOldFileWhole)
     ASSERT_TRUE(WIFEXITED(Status));
     EXPECT_EQ(WEXITSTATUS(Status), 0) << "1: no error raised, 2: unclear message, 3: another exception";
     EXPECT_EQ(testsupport::ReadFile(path), Before);
-    EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string> { "Heliant.INI" });
+    EXPECT_EQ(testsupport::FolderEntries(dir.path()), std::vector<std::string> { "Heliant.INI" });
 }
 
 TEST_F(IniFile, WritingKeepsTheFilesPermissionsAndLinks)

@@ -19,15 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> entries(const std::string& Folder)
-{
-    std::vector<std::string> Names;
-    for (const auto& Entry : fs::directory_iterator(Folder))
-        Names.push_back(Entry.path().filename().string());
-    std::sort(Names.begin(), Names.end());
-    return Names;
-}
-
 mode_t permissions(const std::string& Path)
 {
     struct stat Info {};
@@ -41,8 +32,7 @@ TEST(SafeFileWriter, AnotherUsersLinkIsRefusedWhereverItStandsOnTheWay)
         GTEST_SKIP() << Why;
     testsupport::TempDir Dir;
     const std::string Shared = Dir.file("shared");
-    fs::create_directory(Shared);
-    fs::permissions(Shared, fs::perms(01777));
+    testsupport::MakeSharedFolder(Shared);
     const std::string Secret = Dir.file("secret");
     testsupport::WriteFile(Secret, "secret");
 
@@ -67,7 +57,7 @@ TEST(SafeFileWriter, AnotherUsersLinkIsRefusedWhereverItStandsOnTheWay)
         EXPECT_EQ(testsupport::ReadFile(Secret), "secret") << Row.name;
     }
     EXPECT_EQ(fs::read_symlink(Shared + "/report"), Secret);
-    EXPECT_EQ(entries(Shared), (std::vector<std::string> { "chained", "planted", "report" }));
+    EXPECT_EQ(testsupport::FolderEntries(Shared), (std::vector<std::string> { "chained", "planted", "report" }));
 }
 
 TEST(SafeFileWriter, OwnLinksLeadToTheFileTheyNameFromTheirOwnFolder)
@@ -84,7 +74,7 @@ TEST(SafeFileWriter, OwnLinksLeadToTheFileTheyNameFromTheirOwnFolder)
     EXPECT_EQ(testsupport::ReadFile(Dir.file("data/report")), "made") << "a dangling link makes its file";
     EXPECT_TRUE(fs::is_symlink(Dir.file("settings")));
     EXPECT_TRUE(fs::is_symlink(Dir.file("report")));
-    EXPECT_EQ(entries(Dir.file("data")), (std::vector<std::string> { "report", "settings" }));
+    EXPECT_EQ(testsupport::FolderEntries(Dir.file("data")), (std::vector<std::string> { "report", "settings" }));
 }
 
 TEST(SafeFileWriter, TheNewFileHasTheEarlierFilesPermissionsOrThoseOfAnyNewFile)
