@@ -6,6 +6,7 @@
 //
 #include "link/LinkRecords.h"
 #include "tests/laserserver/RunningProgram.h"
+#include "tests/support/OtherUser.h"
 #include "tests/support/TestSupport.h"
 
 #include <algorithm>
@@ -15,9 +16,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -453,3 +457,72 @@ TEST_F(SimulatorProcesses, AServerPlantedOnThePathOrInTheCurrentFolderIsNeverSta
 }
 
 } // namespace
+
+TEST_F(SimulatorProcesses, AServerThatOthersCouldHavePutBesideTheClientIsNeverStarted)
+{
+    // Copies of the client, each beside a script named Kelmor32 that would leave a mark; each
+    // script could be another user's doing in its own way, and the client says so.
+    namespace fs = std::filesystem;
+    const std::string mark = Dir.file("ran");
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        mode_t fileMode;
+        bool othersFile;
+        std::string reason; // after "<path> is not started: "
+    };
+    std::vector<Case> cases {
+        { "writable by the group", 0755, 0775, false, "other users may write to it (mode 0775)" },
+        { "writable by others", 0755, 0757, false, "other users may write to it (mode 0757)" },
+        { "in a folder open to all without the sticky bit", 0777, 0755, false,
+          "its folder " + Dir.file("c2")
+              + " is not safe: other users may write to it and it is not sticky (mode 0777)" },
+    };
+    if (::geteuid() == 0)
+        cases.push_back(
+            { "another user's, in a sticky folder open to all", 01777, 0755, true,
+              "it belongs to user " + std::to_string(testsupport::OtherUserId()) + ", neither to root nor to user 0" });
+    else
+        std::cout << "[ SKIPPED  ] another user's Kelmor32: giving a file away needs root" << std::endl;
+
+    testsupport::AdoptOrphans adopting;
+    ASSERT_TRUE(adopting.Adopting());
+    for (size_t n = 0; n < cases.size(); ++n) {
+        const Case& c = cases[n];
+        SCOPED_TRACE(c.what);
+        const std::string folder = Dir.file("c" + std::to_string(n)), planted = folder + "/Kelmor32";
+        fs::create_directory(folder);
+        const std::string program = testsupport::InstallProgram(folder, "laserserver_test_client", false);
+        testsupport::WriteFile(planted, "#!/bin/sh\ntouch '" + mark + "'\n");
+        ASSERT_EQ(::chmod(planted.c_str(), c.fileMode), 0);
+        if (c.othersFile)
+            ASSERT_EQ(::chown(planted.c_str(), testsupport::OtherUserId(), gid_t(-1)), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        const std::string errors = Dir.file("stderr" + std::to_string(n));
+        testsupport::ChildProcess client({ program }, {}, errors);
+        std::vector<std::string> lines;
+        for (std::string line; client.tryReadLine(line);)
+            lines.push_back(line);
+        EXPECT_EQ(client.wait(), 0) << Joined(lines);
+        EXPECT_TRUE(Has(lines, "registered 0")) << "the registration answers as without a server\n" << Joined(lines);
+        EXPECT_NE(testsupport::ReadFile(errors).find("laserserver_test_client: " + planted
+                                                     + " is not started: " + c.reason + "\n"),
+                  std::string::npos)
+            << testsupport::ReadFile(errors);
+    }
+    // What a client starts outlives it as an orphan of this process.
+    while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+    }
+    EXPECT_FALSE(fs::exists(mark)) << "a planted Kelmor32 ran";
+
+    // The real server, linked beside a copy in a sticky folder open to all, is the user's own.
+    const std::string shared = Dir.file("shared");
+    testsupport::MakeSharedFolder(shared);
+    const std::string program = testsupport::InstallProgram(shared, "laserserver_test_client", true);
+    RunningProgram beside(program, { "wait E", "closeserver", "wait p" });
+    beside.ReadUntil("done");
+    EXPECT_EQ(beside.wait(), 0) << Joined(beside.Lines());
+    EXPECT_TRUE(Has(beside.Lines(), "notice p 0")) << Joined(beside.Lines());
+    while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+    }
+}
