@@ -238,6 +238,13 @@ UniqueFd OpenSessionObjectFile(int Folder, const std::string& Name, int Flags)
     return file;
 }
 
+void RefuseFullSessionObjectFolder(int Error)
+{
+    refuse("the folder of named objects " + SessionObjectFolder(),
+           std::string("it has no room for a new object (") + std::strerror(Error) + ")");
+    errno = Error;
+}
+
 std::string SessionObjectRefusal()
 {
     std::lock_guard hold(refusalLock);

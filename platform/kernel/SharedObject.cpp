@@ -41,8 +41,35 @@ UniqueFd lockGuard(int Folder, const std::string& Name)
     }
 }
 
-/// Zero-fills a fresh object of Size bytes; old contents of a stale file are dropped first.
-bool startFresh(int Fd, uint32_t Size) { return ::ftruncate(Fd, 0) == 0 && ::ftruncate(Fd, off_t(Size)) == 0; }
+/// Makes a fresh object Size bytes of zeros, every page of it reserved; old contents of a stale
+/// file are dropped first. A size set alone only promises the pages: on a full file system the
+/// first touch of one kills the toucher (SIGBUS) instead of failing here.
+bool startFresh(int Fd, uint32_t Size)
+{
+    if (::ftruncate(Fd, 0) != 0)
+        return false;
+    if (Size == 0)
+        return true;
+    // tmpfs and memfd allocate the pages here; glibc writes each block on file systems without
+    // the call, which reserves them just as well.
+    int error;
+    do
+        error = ::posix_fallocate(Fd, 0, off_t(Size));
+    while (error == EINTR);
+    errno = error;
+    return error == 0;
+}
+
+/// Removes what a failed opener made, while it still holds the guard: nobody else has seen the
+/// object, and the next opener starts afresh.
+void removeUnmade(int Folder, const std::string& Name, const std::string& GuardName, int Error)
+{
+    ::unlinkat(Folder, Name.c_str(), 0);
+    ::unlinkat(Folder, GuardName.c_str(), 0);
+    if (Error == ENOSPC || Error == EDQUOT)
+        RefuseFullSessionObjectFolder(Error);
+    errno = Error;
+}
 
 } // namespace
 
@@ -95,7 +122,7 @@ std::unique_ptr<SharedObject> SharedObject::Open(std::string_view Kind, std::str
     // Living users hold the object shared; only an object nobody alive uses can be had exclusively.
     if (::flock(lock.get(), LOCK_EX | LOCK_NB) == 0) {
         if (!startFresh(fd.get(), Size) || (InitFresh && !InitFresh(fd.get()))) {
-            ::unlinkat(folder.get(), name.c_str(), 0);
+            removeUnmade(folder.get(), name, guardName, errno);
             return nullptr;
         }
         object->createdHere_ = true;
