@@ -218,7 +218,7 @@ TEST_F(WinExecTest, AProgramOnPathOrInTheCurrentFolderIsNeverStarted)
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
-TEST_F(WinExecTest, ProgramBesideTheCallerComesBeforePath)
+TEST_F(WinExecTest, StartsTheProgramBesideTheCallerWhateverPathHolds)
 {
     std::string impostor = dir_.file("kernel_test_helper");
     std::ofstream(impostor) << "#!/bin/sh\necho impostor > \"$2\"\n";
