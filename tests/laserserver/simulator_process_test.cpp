@@ -469,18 +469,22 @@ TEST_F(SimulatorProcesses, AServerThatOthersCouldHavePutBesideTheClientIsNeverSt
         mode_t folderMode;
         mode_t fileMode;
         bool othersFile;
+        bool throughLink;   // the script and folderMode are the link's target's, in a folder of its own
         std::string reason; // after "<path> is not started: "
     };
+    const std::string openToAll = "other users may write to it and it is not sticky (mode 0777)";
     std::vector<Case> cases {
-        { "writable by the group", 0755, 0775, false, "other users may write to it (mode 0775)" },
-        { "writable by others", 0755, 0757, false, "other users may write to it (mode 0757)" },
-        { "in a folder open to all without the sticky bit", 0777, 0755, false,
-          "its folder " + Dir.file("c2")
-              + " is not safe: other users may write to it and it is not sticky (mode 0777)" },
+        { "writable by the group", 0755, 0775, false, false, "other users may write to it (mode 0775)" },
+        { "writable by others", 0755, 0757, false, false, "other users may write to it (mode 0757)" },
+        { "in a folder open to all without the sticky bit", 0777, 0755, false, false,
+          "its folder " + Dir.file("c2") + " is not safe: " + openToAll },
+        { "linked to one in a folder open to all", 0777, 0755, false, true,
+          "it leads to " + Dir.file("t3/Kelmor32") + ", and its folder " + Dir.file("t3")
+              + " is not safe: " + openToAll },
     };
     if (::geteuid() == 0)
         cases.push_back(
-            { "another user's, in a sticky folder open to all", 01777, 0755, true,
+            { "another user's, in a sticky folder open to all", 01777, 0755, true, false,
               "it belongs to user " + std::to_string(testsupport::OtherUserId()) + ", neither to root nor to user 0" });
     else
         std::cout << "[ SKIPPED  ] another user's Kelmor32: giving a file away needs root" << std::endl;
@@ -491,13 +495,17 @@ TEST_F(SimulatorProcesses, AServerThatOthersCouldHavePutBesideTheClientIsNeverSt
         const Case& c = cases[n];
         SCOPED_TRACE(c.what);
         const std::string folder = Dir.file("c" + std::to_string(n)), planted = folder + "/Kelmor32";
+        const std::string target = c.throughLink ? Dir.file("t" + std::to_string(n)) : folder;
         fs::create_directory(folder);
+        fs::create_directory(target);
         const std::string program = testsupport::InstallProgram(folder, "laserserver_test_client", false);
-        testsupport::WriteFile(planted, "#!/bin/sh\ntouch '" + mark + "'\n");
-        ASSERT_EQ(::chmod(planted.c_str(), c.fileMode), 0);
+        testsupport::WriteFile(target + "/Kelmor32", "#!/bin/sh\ntouch '" + mark + "'\n");
+        if (c.throughLink)
+            fs::create_symlink(target + "/Kelmor32", planted);
+        ASSERT_EQ(::chmod((target + "/Kelmor32").c_str(), c.fileMode), 0);
         if (c.othersFile)
             ASSERT_EQ(::chown(planted.c_str(), testsupport::OtherUserId(), gid_t(-1)), 0);
-        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        ASSERT_EQ(::chmod(target.c_str(), c.folderMode), 0);
         const std::string errors = Dir.file("stderr" + std::to_string(n));
         testsupport::ChildProcess client({ program }, {}, errors);
         std::vector<std::string> lines;

@@ -239,7 +239,7 @@ TEST_F(WinExecTest, AScriptOfTheUsersBesideTheCallerRunsToo)
     testsupport::WriteFile(script, "#!/bin/sh\necho \"$1\" > \"$2.tmp\" && mv \"$2.tmp\" \"$2\"\n");
     ASSERT_EQ(chmod(script.c_str(), 0755), 0);
     testsupport::ChildProcess starter({ caller, "start", "varnex-script-probe.exe beside " + out });
-    EXPECT_GT(std::stoul(starter.readLine()), 31u);
+    ASSERT_GT(std::stoul(starter.readLine()), 31u);
     EXPECT_EQ(starter.wait(), 0);
     EXPECT_EQ(awaitFileLines(out), (Lines { "beside" }));
 }
