@@ -150,8 +150,13 @@ UniqueFd openProgramOfOurs(const std::string& Path, std::string& Why)
 {
     Why.clear();
     UniqueFd folder = openFolderOfOurs(folderOf(Path), Why);
-    if (!folder)
+    if (!folder) {
+        // Nothing to run there is nothing to refuse: a caller in a folder open to all says so
+        // only when something stands there under the name.
+        if (::faccessat(AT_FDCWD, Path.c_str(), F_OK, AT_SYMLINK_NOFOLLOW) != 0)
+            Why.clear();
         return {};
+    }
     const std::string name = Path.substr(Path.rfind('/') + 1);
     UniqueFd program(::openat(folder.get(), name.c_str(), O_PATH | O_CLOEXEC));
     if (!program)
