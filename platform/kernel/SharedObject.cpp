@@ -60,15 +60,22 @@ bool startFresh(int Fd, uint32_t Size)
     return error == 0;
 }
 
+/// A folder without room for a new file or its pages is named to the operator like a refused
+/// one; errno stays Error.
+void noteFull(int Error)
+{
+    if (Error == ENOSPC || Error == EDQUOT)
+        RefuseFullSessionObjectFolder(Error);
+    errno = Error;
+}
+
 /// Removes what a failed opener made, while it still holds the guard: nobody else has seen the
 /// object, and the next opener starts afresh.
 void removeUnmade(int Folder, const std::string& Name, const std::string& GuardName, int Error)
 {
     ::unlinkat(Folder, Name.c_str(), 0);
     ::unlinkat(Folder, GuardName.c_str(), 0);
-    if (Error == ENOSPC || Error == EDQUOT)
-        RefuseFullSessionObjectFolder(Error);
-    errno = Error;
+    noteFull(Error);
 }
 
 } // namespace
@@ -99,8 +106,10 @@ std::unique_ptr<SharedObject> SharedObject::Open(std::string_view Kind, std::str
     std::string name = SessionObjectName(Kind, Name);
     std::string guardName = SessionObjectName(std::string(Kind) + ".guard", Name);
     UniqueFd guard = lockGuard(folder.get(), guardName);
-    if (!guard)
+    if (!guard) {
+        noteFull(errno);
         return nullptr;
+    }
 
     // The hold is taken on a description of its own that is never mapped: a mapping keeps its
     // description (and a flock on it) for as long as the process's memory lives, which can be
@@ -112,7 +121,7 @@ std::unique_ptr<SharedObject> SharedObject::Open(std::string_view Kind, std::str
         // Removing a guard while holding it is safe: waiters take the next one.
         int error = errno;
         ::unlinkat(folder.get(), guardName.c_str(), 0);
-        errno = error;
+        noteFull(error);
         return nullptr;
     }
     // The guard is held, so nobody can remove or replace the file between the two opens.

@@ -539,25 +539,41 @@ TEST_F(SimulatorProcesses, AClientOnAFullDevShmShowsTheBoxAndLeavesNothingBehind
 {
     if (std::string why = testsupport::WhyNoOwnMountNamespace(); !why.empty())
         GTEST_SKIP() << why;
-    // A small tmpfs on /dev/shm that a stranger's file has filled, seen only by the client and
-    // the shell that reports what the client left in it afterwards.
-    const std::string script = "mount -t tmpfs -o size=256k,mode=1777 tmpfs /dev/shm || exit 99\n"
-                               "dd if=/dev/zero of=/dev/shm/fill bs=4096 2>/dev/null\n"
-                               "\"$0\"; echo \"status $?\"\n"
-                               "echo \"left:\" $(ls -A /dev/shm/varnex-*)\n";
-    const std::string errors = Dir.file("stderr");
-    testsupport::ChildProcess shell(
-        { "/usr/bin/unshare", "--mount", "/bin/sh", "-c", script, Bin("laserserver_test_client") },
-        { "XDG_RUNTIME_DIR=" }, errors);
-    std::vector<std::string> lines;
-    for (std::string line; shell.tryReadLine(line);)
-        lines.push_back(line);
-    EXPECT_EQ(shell.wait(), 0) << Joined(lines);
-    EXPECT_TRUE(Has(lines, "status 0")) << "the client must end normally, not of SIGBUS\n" << Joined(lines);
-    EXPECT_TRUE(Has(lines, "left:")) << "nothing half made stays behind\n" << Joined(lines);
-    const std::string boxes = testsupport::ReadFile(errors);
-    EXPECT_NE(boxes.find("Error: the folder of named objects /dev/shm/varnex-" + std::to_string(::geteuid())
-                         + " is refused: it has no room for a new object (No space left on device)\n"),
-              std::string::npos)
-        << boxes;
+    // A small tmpfs on /dev/shm that a stranger has filled, seen only by the client and the
+    // shell that reports what the client left in it afterwards.
+    const std::string objects = "/dev/shm/varnex-" + std::to_string(::geteuid());
+    struct Case {
+        const char* what;
+        std::string fill;
+    };
+    const std::vector<Case> cases {
+        { "no room for pages", "mount -t tmpfs -o size=256k,mode=1777 tmpfs /dev/shm || exit 99\n"
+                               "dd if=/dev/zero of=/dev/shm/fill bs=4096 2>/dev/null\n" },
+        { "no room for files", "mount -t tmpfs -o nr_inodes=64,mode=1777 tmpfs /dev/shm || exit 99\n"
+                               "mkdir -m 0700 "
+                                   + objects
+                                   + " || exit 99\n"
+                                     "i=0; while touch /dev/shm/fill$i 2>/dev/null; do i=$((i+1)); done\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string script = c.fill
+                                   + "\"$0\"; echo \"status $?\"\n"
+                                     "echo \"left:\" $(ls -A /dev/shm/varnex-*)\n";
+        const std::string errors = Dir.file("stderr");
+        testsupport::ChildProcess shell(
+            { "/usr/bin/unshare", "--mount", "/bin/sh", "-c", script, Bin("laserserver_test_client") },
+            { "XDG_RUNTIME_DIR=" }, errors);
+        std::vector<std::string> lines;
+        for (std::string line; shell.tryReadLine(line);)
+            lines.push_back(line);
+        EXPECT_EQ(shell.wait(), 0) << Joined(lines);
+        EXPECT_TRUE(Has(lines, "status 0")) << "the client must end normally, not of SIGBUS\n" << Joined(lines);
+        EXPECT_TRUE(Has(lines, "left:")) << "nothing half made stays behind\n" << Joined(lines);
+        const std::string boxes = testsupport::ReadFile(errors);
+        EXPECT_NE(boxes.find("Error: the folder of named objects " + objects
+                             + " is refused: it has no room for a new object (No space left on device)\n"),
+                  std::string::npos)
+            << boxes;
+    }
 }
