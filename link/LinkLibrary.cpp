@@ -62,11 +62,12 @@ void registerMessages(LinkState& link)
 }
 
 /// After a failure's own box: when the system refused a named object that another user could
-/// have planted, which one and why, so that the operator can act on it.
+/// have planted, or the folder of named objects had no room for it, which one and why, so that
+/// the operator can act on it.
 /// Shown tells what was shown already: a refused folder refuses the mutex and the block alike.
 void showRefusal(int Error, std::string& Shown)
 {
-    if (Error != EACCES)
+    if (Error != EACCES && Error != ENOSPC && Error != EDQUOT)
         return;
     if (std::string refusal = SessionObjectRefusal(); !refusal.empty() && refusal != Shown) {
         ShowLinkError(refusal.c_str());

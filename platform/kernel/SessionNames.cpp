@@ -1,6 +1,8 @@
 //===- SessionNames.cpp - Names of the objects one session shares ------===//
 #include "platform/kernel/SessionNames.h"
 
+#include "platform/kernel/Planting_p.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -27,13 +29,6 @@ void refuse(const std::string& What, const std::string& Why)
     errno = EACCES;
 }
 
-std::string modeText(mode_t Mode)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%04o", unsigned(Mode & 07777));
-    return text;
-}
-
 /// Answers why the open object Fd may not be used, or an empty text when it may.
 std::string unsafeBecause(int Fd, bool Directory)
 {
@@ -45,7 +40,7 @@ std::string unsafeBecause(int Fd, bool Directory)
     if (info.st_uid != ::geteuid())
         return "it belongs to user " + std::to_string(info.st_uid) + ", not to user " + std::to_string(::geteuid());
     if ((info.st_mode & 077) != 0)
-        return "other users have access to it (mode " + modeText(info.st_mode) + ")";
+        return "other users have access to it (mode " + kernel_private::ModeText(info.st_mode) + ")";
     return {};
 }
 
@@ -56,14 +51,7 @@ std::string unsafeParentBecause(int Fd)
     struct stat info {};
     if (::fstat(Fd, &info) != 0)
         return std::string("it cannot be examined (") + std::strerror(errno) + ")";
-    if (!S_ISDIR(info.st_mode))
-        return "it is not a directory";
-    if (info.st_uid != 0 && info.st_uid != ::geteuid())
-        return "it belongs to user " + std::to_string(info.st_uid) + ", neither to root nor to user "
-               + std::to_string(::geteuid());
-    if ((info.st_mode & 022) != 0 && (info.st_mode & S_ISVTX) == 0)
-        return "other users may write to it and it is not sticky (mode " + modeText(info.st_mode) + ")";
-    return {};
+    return kernel_private::OthersMayChangeFolderBecause(info);
 }
 
 /// Why the open runtime folder named by XDG_RUNTIME_DIR may not be used, or an empty text.
@@ -248,6 +236,13 @@ UniqueFd OpenSessionObjectFile(int Folder, const std::string& Name, int Flags)
         return {};
     }
     return file;
+}
+
+void RefuseFullSessionObjectFolder(int Error)
+{
+    refuse("the folder of named objects " + SessionObjectFolder(),
+           std::string("it has no room for a new object (") + std::strerror(Error) + ")");
+    errno = Error;
 }
 
 std::string SessionObjectRefusal()

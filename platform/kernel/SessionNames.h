@@ -38,5 +38,10 @@ int CheckSessionObjectFolder();
 /// permissions for others is refused like a bad folder: it is not used, changed or removed.
 UniqueFd OpenSessionObjectFile(int Folder, const std::string& Name, int Flags);
 
+/// Notes that the folder of named objects has no room for an object being made (Error: ENOSPC
+/// or EDQUOT), so that SessionObjectRefusal() names the folder and the system's reason; errno
+/// is left Error.
+void RefuseFullSessionObjectFolder(int Error);
+
 /// Why this process's latest refused object was refused, naming it; empty while none was.
 std::string SessionObjectRefusal();

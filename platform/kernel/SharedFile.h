@@ -23,7 +23,8 @@ public:
     /// afresh and before the last user removes it; for what the session keeps beside it.
     using TidyFn = std::function<void(int Folder)>;
 
-    /// Null on failure, errno telling why (EACCES: refused, see SessionObjectRefusal()).
+    /// Null on failure, errno telling why (EACCES: refused; ENOSPC or EDQUOT: no room for it in
+    /// the folder; SessionObjectRefusal() names either).
     static std::unique_ptr<SharedFile> Open(std::string_view Kind, std::string_view Name, uint32_t Size,
                                             TidyFn Tidy = {});
     ~SharedFile(); // leaves; the last user removes the file

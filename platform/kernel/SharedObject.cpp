@@ -41,8 +41,42 @@ UniqueFd lockGuard(int Folder, const std::string& Name)
     }
 }
 
-/// Zero-fills a fresh object of Size bytes; old contents of a stale file are dropped first.
-bool startFresh(int Fd, uint32_t Size) { return ::ftruncate(Fd, 0) == 0 && ::ftruncate(Fd, off_t(Size)) == 0; }
+/// Makes a fresh object Size bytes of zeros, every page of it reserved; old contents of a stale
+/// file are dropped first. A size set alone only promises the pages: on a full file system the
+/// first touch of one kills the toucher (SIGBUS) instead of failing here.
+bool startFresh(int Fd, uint32_t Size)
+{
+    if (::ftruncate(Fd, 0) != 0)
+        return false;
+    if (Size == 0)
+        return true;
+    // tmpfs and memfd allocate the pages here; glibc writes each block on file systems without
+    // the call, which reserves them just as well.
+    int error;
+    do
+        error = ::posix_fallocate(Fd, 0, off_t(Size));
+    while (error == EINTR);
+    errno = error;
+    return error == 0;
+}
+
+/// A folder without room for a new file or its pages is named to the operator like a refused
+/// one; errno stays Error.
+void noteFull(int Error)
+{
+    if (Error == ENOSPC || Error == EDQUOT)
+        RefuseFullSessionObjectFolder(Error);
+    errno = Error;
+}
+
+/// Removes what a failed opener made, while it still holds the guard: nobody else has seen the
+/// object, and the next opener starts afresh.
+void removeUnmade(int Folder, const std::string& Name, const std::string& GuardName, int Error)
+{
+    ::unlinkat(Folder, Name.c_str(), 0);
+    ::unlinkat(Folder, GuardName.c_str(), 0);
+    noteFull(Error);
+}
 
 } // namespace
 
@@ -72,8 +106,10 @@ std::unique_ptr<SharedObject> SharedObject::Open(std::string_view Kind, std::str
     std::string name = SessionObjectName(Kind, Name);
     std::string guardName = SessionObjectName(std::string(Kind) + ".guard", Name);
     UniqueFd guard = lockGuard(folder.get(), guardName);
-    if (!guard)
+    if (!guard) {
+        noteFull(errno);
         return nullptr;
+    }
 
     // The hold is taken on a description of its own that is never mapped: a mapping keeps its
     // description (and a flock on it) for as long as the process's memory lives, which can be
@@ -85,7 +121,7 @@ std::unique_ptr<SharedObject> SharedObject::Open(std::string_view Kind, std::str
         // Removing a guard while holding it is safe: waiters take the next one.
         int error = errno;
         ::unlinkat(folder.get(), guardName.c_str(), 0);
-        errno = error;
+        noteFull(error);
         return nullptr;
     }
     // The guard is held, so nobody can remove or replace the file between the two opens.
@@ -95,7 +131,7 @@ std::unique_ptr<SharedObject> SharedObject::Open(std::string_view Kind, std::str
     // Living users hold the object shared; only an object nobody alive uses can be had exclusively.
     if (::flock(lock.get(), LOCK_EX | LOCK_NB) == 0) {
         if (!startFresh(fd.get(), Size) || (InitFresh && !InitFresh(fd.get()))) {
-            ::unlinkat(folder.get(), name.c_str(), 0);
+            removeUnmade(folder.get(), name, guardName, errno);
             return nullptr;
         }
         object->createdHere_ = true;

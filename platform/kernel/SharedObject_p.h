@@ -39,7 +39,8 @@ public:
     using TidyFn = std::function<void(int Folder)>;
 
     /// Opens the living object of that kind and name or creates it with Size zero bytes (0: an
-    /// empty file). Null on failure, with errno telling why.
+    /// empty file), their room reserved: a fresh object never faults for want of it. Null on
+    /// failure, with errno telling why; an object that could not be made leaves nothing behind.
     static std::unique_ptr<SharedObject> Open(std::string_view Kind, std::string_view Name, uint32_t Size,
                                               const InitFn& InitFresh = {}, TidyFn Tidy = {});
     ~SharedObject(); // leaves; the last user removes the files

@@ -6,6 +6,7 @@
 //
 #include "link/LinkRecords.h"
 #include "tests/laserserver/RunningProgram.h"
+#include "tests/support/OtherUser.h"
 #include "tests/support/TestSupport.h"
 
 #include <algorithm>
@@ -15,9 +16,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -453,3 +457,123 @@ TEST_F(SimulatorProcesses, AServerPlantedOnThePathOrInTheCurrentFolderIsNeverSta
 }
 
 } // namespace
+
+TEST_F(SimulatorProcesses, AServerThatOthersCouldHavePutBesideTheClientIsNeverStarted)
+{
+    // Copies of the client, each beside a script named Kelmor32 that would leave a mark; each
+    // script could be another user's doing in its own way, and the client says so.
+    namespace fs = std::filesystem;
+    const std::string mark = Dir.file("ran");
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        mode_t fileMode;
+        bool othersFile;
+        bool throughLink;   // the script and folderMode are the link's target's, in a folder of its own
+        std::string reason; // after "<path> is not started: "
+    };
+    const std::string openToAll = "other users may write to it and it is not sticky (mode 0777)";
+    std::vector<Case> cases {
+        { "writable by the group", 0755, 0775, false, false, "other users may write to it (mode 0775)" },
+        { "writable by others", 0755, 0757, false, false, "other users may write to it (mode 0757)" },
+        { "in a folder open to all without the sticky bit", 0777, 0755, false, false,
+          "its folder " + Dir.file("c2") + " is not safe: " + openToAll },
+        { "linked to one in a folder open to all", 0777, 0755, false, true,
+          "it leads to " + Dir.file("t3/Kelmor32") + ", and its folder " + Dir.file("t3")
+              + " is not safe: " + openToAll },
+    };
+    if (::geteuid() == 0)
+        cases.push_back(
+            { "another user's, in a sticky folder open to all", 01777, 0755, true, false,
+              "it belongs to user " + std::to_string(testsupport::OtherUserId()) + ", neither to root nor to user 0" });
+    else
+        std::cout << "[ SKIPPED  ] another user's Kelmor32: giving a file away needs root" << std::endl;
+
+    testsupport::AdoptOrphans adopting;
+    ASSERT_TRUE(adopting.Adopting());
+    for (size_t n = 0; n < cases.size(); ++n) {
+        const Case& c = cases[n];
+        SCOPED_TRACE(c.what);
+        const std::string folder = Dir.file("c" + std::to_string(n)), planted = folder + "/Kelmor32";
+        const std::string target = c.throughLink ? Dir.file("t" + std::to_string(n)) : folder;
+        fs::create_directory(folder);
+        fs::create_directory(target);
+        const std::string program = testsupport::InstallProgram(folder, "laserserver_test_client", false);
+        testsupport::WriteFile(target + "/Kelmor32", "#!/bin/sh\ntouch '" + mark + "'\n");
+        if (c.throughLink)
+            fs::create_symlink(target + "/Kelmor32", planted);
+        ASSERT_EQ(::chmod((target + "/Kelmor32").c_str(), c.fileMode), 0);
+        if (c.othersFile)
+            ASSERT_EQ(::chown(planted.c_str(), testsupport::OtherUserId(), gid_t(-1)), 0);
+        ASSERT_EQ(::chmod(target.c_str(), c.folderMode), 0);
+        const std::string errors = Dir.file("stderr" + std::to_string(n));
+        testsupport::ChildProcess client({ program }, {}, errors);
+        std::vector<std::string> lines;
+        for (std::string line; client.tryReadLine(line);)
+            lines.push_back(line);
+        EXPECT_EQ(client.wait(), 0) << Joined(lines);
+        EXPECT_TRUE(Has(lines, "registered 0")) << "the registration answers as without a server\n" << Joined(lines);
+        EXPECT_NE(testsupport::ReadFile(errors).find("laserserver_test_client: " + planted
+                                                     + " is not started: " + c.reason + "\n"),
+                  std::string::npos)
+            << testsupport::ReadFile(errors);
+    }
+    // What a client starts outlives it as an orphan of this process.
+    while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+    }
+    EXPECT_FALSE(fs::exists(mark)) << "a planted Kelmor32 ran";
+
+    // The real server, linked beside a copy in a sticky folder open to all, is the user's own.
+    const std::string shared = Dir.file("shared");
+    testsupport::MakeSharedFolder(shared);
+    const std::string program = testsupport::InstallProgram(shared, "laserserver_test_client", true);
+    RunningProgram beside(program, { "wait E", "closeserver", "wait p" });
+    beside.ReadUntil("done");
+    EXPECT_EQ(beside.wait(), 0) << Joined(beside.Lines());
+    EXPECT_TRUE(Has(beside.Lines(), "notice p 0")) << Joined(beside.Lines());
+    while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+    }
+}
+
+TEST_F(SimulatorProcesses, AClientOnAFullDevShmShowsTheBoxAndLeavesNothingBehind)
+{
+    if (std::string why = testsupport::WhyNoOwnMountNamespace(); !why.empty())
+        GTEST_SKIP() << why;
+    // A small tmpfs on /dev/shm that a stranger has filled, seen only by the client and the
+    // shell that reports what the client left in it afterwards.
+    const std::string objects = "/dev/shm/varnex-" + std::to_string(::geteuid());
+    struct Case {
+        const char* what;
+        std::string fill;
+    };
+    const std::vector<Case> cases {
+        { "no room for pages", "mount -t tmpfs -o size=256k,mode=1777 tmpfs /dev/shm || exit 99\n"
+                               "dd if=/dev/zero of=/dev/shm/fill bs=4096 2>/dev/null\n" },
+        { "no room for files", "mount -t tmpfs -o nr_inodes=64,mode=1777 tmpfs /dev/shm || exit 99\n"
+                               "mkdir -m 0700 "
+                                   + objects
+                                   + " || exit 99\n"
+                                     "i=0; while touch /dev/shm/fill$i 2>/dev/null; do i=$((i+1)); done\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string script = c.fill
+                                   + "\"$0\"; echo \"status $?\"\n"
+                                     "echo \"left:\" $(ls -A /dev/shm/varnex-*)\n";
+        const std::string errors = Dir.file("stderr");
+        testsupport::ChildProcess shell(
+            { "/usr/bin/unshare", "--mount", "/bin/sh", "-c", script, Bin("laserserver_test_client") },
+            { "XDG_RUNTIME_DIR=" }, errors);
+        std::vector<std::string> lines;
+        for (std::string line; shell.tryReadLine(line);)
+            lines.push_back(line);
+        EXPECT_EQ(shell.wait(), 0) << Joined(lines);
+        EXPECT_TRUE(Has(lines, "status 0")) << "the client must end normally, not of SIGBUS\n" << Joined(lines);
+        EXPECT_TRUE(Has(lines, "left:")) << "nothing half made stays behind\n" << Joined(lines);
+        const std::string boxes = testsupport::ReadFile(errors);
+        EXPECT_NE(boxes.find("Error: the folder of named objects " + objects
+                             + " is refused: it has no room for a new object (No space left on device)\n"),
+                  std::string::npos)
+            << boxes;
+    }
+}

@@ -111,6 +111,15 @@ void MakeSharedFolder(const std::string& Folder)
     std::filesystem::permissions(Folder, std::filesystem::perms(01777));
 }
 
+std::string WhyNoOwnMountNamespace()
+{
+    if (::geteuid() != 0)
+        return "mounting in a namespace of its own needs root";
+    if (std::system("/usr/bin/unshare --mount /bin/true >/dev/null 2>&1") != 0)
+        return "no mount namespace can be made here (unshare --mount failed)";
+    return {};
+}
+
 InFolder::InFolder(const std::string& Folder)
 {
     previous_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -52,6 +52,11 @@ std::vector<std::string> FolderEntries(const std::string& Folder);
 /// Makes Folder a folder that everybody may write, sticky (mode 1777), as /tmp is.
 void MakeSharedFolder(const std::string& Folder);
 
+/// Empty when this process can start programs in a mount namespace of their own (unshare
+/// --mount), where a test may mount what it likes without the machine seeing it; otherwise why
+/// not, for GTEST_SKIP.
+std::string WhyNoOwnMountNamespace();
+
 /// While it lives, Folder is this process's current folder; then the one before is again.
 class InFolder {
 public:

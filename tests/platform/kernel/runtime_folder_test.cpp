@@ -111,18 +111,6 @@ TEST(RuntimeFolder, OneThatIsNotPrivateIsNotUsedAndEachProcessSaysWhyOnce)
                                          + fallback() });
 }
 
-/// Empty when this process can start programs that see a folder of the test's as /dev/shm (in a
-/// mount namespace of their own); otherwise why not.
-std::string whyNoOwnDevShm()
-{
-    if (::geteuid() != 0)
-        return "mounting a folder on /dev/shm for a program needs root";
-    ChildProcess probe({ "/usr/bin/unshare", "--mount", "/bin/true" }, {}, "/dev/null");
-    if (probe.wait() != 0)
-        return "no mount namespace can be made here (unshare --mount failed)";
-    return {};
-}
-
 /// Argv run with Folder mounted on /dev/shm, in a mount namespace of its own.
 std::vector<std::string> withDevShm(const std::string& Folder, const std::vector<std::string>& Argv)
 {
@@ -135,7 +123,7 @@ std::vector<std::string> withDevShm(const std::string& Folder, const std::vector
 
 TEST(RuntimeFolder, ADevShmThatOthersCouldChangeIsRefusedNamingIt)
 {
-    if (std::string why = whyNoOwnDevShm(); !why.empty())
+    if (std::string why = testsupport::WhyNoOwnMountNamespace(); !why.empty())
         GTEST_SKIP() << why;
     if (std::string why = testsupport::WhyNoOtherUser(); !why.empty())
         GTEST_SKIP() << why;

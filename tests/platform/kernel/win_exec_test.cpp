@@ -218,7 +218,7 @@ TEST_F(WinExecTest, AProgramOnPathOrInTheCurrentFolderIsNeverStarted)
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
-TEST_F(WinExecTest, ProgramBesideTheCallerComesBeforePath)
+TEST_F(WinExecTest, StartsTheProgramBesideTheCallerWhateverPathHolds)
 {
     std::string impostor = dir_.file("kernel_test_helper");
     std::ofstream(impostor) << "#!/bin/sh\necho impostor > \"$2\"\n";
@@ -227,6 +227,20 @@ TEST_F(WinExecTest, ProgramBesideTheCallerComesBeforePath)
     std::string out = dir_.file("args");
     std::string command = "kernel_test_helper.exe write-args " + out + " beside";
     EXPECT_GT(WinExec(command.c_str(), SW_SHOWDEFAULT), 31u);
+    EXPECT_EQ(awaitFileLines(out), (Lines { "beside" }));
+}
+
+TEST_F(WinExecTest, AScriptOfTheUsersBesideTheCallerRunsToo)
+{
+    // The program is executed through the descriptor it was checked on; a script's interpreter
+    // must still be able to read it.
+    const std::string caller = testsupport::InstallProgram(dir_.path(), "kernel_test_helper", false);
+    const std::string script = dir_.file("varnex-script-probe"), out = dir_.file("args");
+    testsupport::WriteFile(script, "#!/bin/sh\necho \"$1\" > \"$2.tmp\" && mv \"$2.tmp\" \"$2\"\n");
+    ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+    testsupport::ChildProcess starter({ caller, "start", "varnex-script-probe.exe beside " + out });
+    ASSERT_GT(std::stoul(starter.readLine()), 31u);
+    EXPECT_EQ(starter.wait(), 0);
     EXPECT_EQ(awaitFileLines(out), (Lines { "beside" }));
 }
 
