@@ -9,9 +9,9 @@
 // that somebody reads, and a regular file in a folder that takes no new file (one this user may
 // not write, or a read-only file system). The bytes are then gathered aside and go to the file
 // only at Commit: a write that fails before leaves the file as it was. In place, a regular file
-// first gets the room the new bytes need, so a full disk, too, leaves it as it was; a FIFO's
-// reader or a device may still see the bytes break off. Any other kind of file (a block device,
-// a socket) is refused.
+// first gets the room the new bytes need, so a full disk, too, leaves it as it was; but a reader
+// may see it half written, and a FIFO's reader or a device may see the bytes break off when the
+// write fails at Commit. Any other kind of file (a block device, a socket) is refused.
 //
 // A name that is a symbolic link is followed when the link belongs to this user or to root, and
 // the file it leads to is replaced in its own folder, so the link stays. A link of anybody else

@@ -275,6 +275,29 @@ TEST(SafeFileWriter, ADropFolderTakesNewFilesAndAFolderClosedToTheUserTakesItsFi
     }
 }
 
+TEST(SafeFileWriter, AFileWrittenInPlaceOnAFullDiskKeepsItsBytes)
+{
+    const std::string Helper = testsupport::BinDir() + "/kernel_test_helper";
+    if (const std::string Why = testsupport::WhyNoOtherUser(Helper); !Why.empty())
+        GTEST_SKIP() << Why;
+    testsupport::TempDir Dir;
+    // A small file system of root's in a mount namespace of the test's own, nearly full; in it
+    // a file of nobody's, which nobody rewrites in place with more bytes than there is room for.
+    const char* Script = R"(mount -t tmpfs -o size=256k,mode=0755 tmpfs "$0" && cd "$0" &&
+printf 'the earlier report' > report.pdf && chown nobody report.pdf &&
+{ dd if=/dev/zero of=filler bs=4k 2>/dev/null; truncate -s -8k filler; } &&
+setpriv --reuid=nobody --regid=nogroup --clear-groups "$1" write-file report.pdf "$2"; echo; cat report.pdf)";
+    testsupport::ChildProcess Run(
+        { "/usr/bin/unshare", "--mount", "/bin/sh", "-c", Script, Dir.path(), Helper, std::string(65536, 'n') });
+    std::string Refusal, After;
+    Run.tryReadLine(Refusal);
+    Run.tryReadLine(After);
+    Run.tryReadLine(After);
+    EXPECT_EQ(Run.wait(), 0);
+    EXPECT_EQ(Refusal, "Cannot create file \"report.pdf\". No space left on device");
+    EXPECT_TRUE(After == "the earlier report") << After.size() << " bytes: " << After.substr(0, 40);
+}
+
 TEST(SafeFileWriter, ALinkSwappedForAnotherUsersWhileItIsFollowedNeverLeadsTheWrite)
 {
     if (const std::string Why = testsupport::WhyNoOtherUser(); !Why.empty())
