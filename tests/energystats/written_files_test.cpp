@@ -15,6 +15,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -201,4 +204,38 @@ TEST_F(WrittenFilesTest, ASaveOrPrintThatRunsOutOfRoomLeavesTheEarlierFileAsItWa
     EXPECT_EQ(testsupport::ReadFile(printed), earlier);
     EXPECT_EQ(testsupport::FolderEntries(folder.path()),
               (std::vector<std::string> { "filler", "printed.pdf", "report.pdf" }));
+}
+
+TEST_F(WrittenFilesTest, APrintToAFifoThatIsReadOrToACharacterDeviceGoesThereAndLeavesItWhatItWas)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a device file needs root (mknod)";
+    const std::string fifo = dir.file("printed.pdf"), null = dir.file("null.pdf");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::mknod(null.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+    // A reader that takes everything until the last writer goes; the test holds a writer of its
+    // own until the print is over.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const int holder = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::fcntl(reader, F_SETFL, 0), 0);
+    std::string received;
+    std::thread reading([&] {
+        char buffer[65536];
+        for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+            received.append(buffer, size_t(n));
+    });
+    for (const std::string& file : { fifo, null }) {
+        TPrinter::SetPrintToFile(file, 72);
+        dialogs.Answer(true);
+        EXPECT_NO_THROW(Form_main->btn_printClick(nullptr)) << file;
+    }
+    ::close(holder);
+    reading.join();
+    ::close(reader);
+    EXPECT_EQ(received.substr(0, 5), "%PDF-");
+    EXPECT_NE(received.find("%%EOF", received.size() - 16), std::string::npos);
+    EXPECT_EQ(fs::symlink_status(fifo).type(), fs::file_type::fifo);
+    EXPECT_EQ(fs::symlink_status(null).type(), fs::file_type::character);
 }
