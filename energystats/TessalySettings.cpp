@@ -72,6 +72,8 @@ TessalySettings TessalySettings::Read(const TIniFile& Ini, const std::string& Pr
 {
     TessalySettings s;
     std::vector<std::string>& notes = s.Corrections;
+    if (const std::string refusal = Ini.ReadRefusal(); !refusal.empty())
+        notes.push_back(refusal + "; the defaults are used");
     s.Xpos = Ini.ReadInteger(WindowSection, "Xpos", 0);
     s.Ypos = Ini.ReadInteger(WindowSection, "Ypos", 0);
     // 0 leaves the window its own size; a size no window can have is refused.

@@ -24,7 +24,8 @@
 // used); each is named in Corrections, so that the operator is told what the file held and what
 // is used. The ranges: hv 0 to 100 percent, Freq 0 to 65535 Hz (refused outside: the command
 // carries 16 bits), Count at least 1, the window sizes 0 to 32767 (refused outside) and, when
-// set, not below the form's own; the limit lines take any integer.
+// set, not below the form's own; the limit lines take any integer. A file that is no regular
+// file (a FIFO, say) is not read, and Corrections says so.
 //
 #pragma once
 

@@ -22,6 +22,8 @@
 #include "platform/ui/controls/TCustomPanel.h"
 #include "platform/user/Dialogs.h"
 
+#include <cstdio>
+
 TForm_main* Form_main = nullptr;
 std::string TForm_main::ProgramPath;
 
@@ -200,6 +202,9 @@ void TForm_main::readSettings()
 {
     const TIniFile ini(settingsFile());
     settings_ = HeliantSettings::Read(ini);
+    // The program has no box for its settings; whoever started it sees the line.
+    if (const std::string refusal = ini.ReadRefusal(); !refusal.empty())
+        std::fprintf(stderr, "Heliant: %s: %s; the defaults are used\n", settingsFile().c_str(), refusal.c_str());
     SetShowHint(settings_.ShowHint);
 }
 

@@ -164,6 +164,8 @@ SimulatorSettings SimulatorSettings::Load(const std::string& Path)
     SimulatorSettings settings;
     settings.Path = Path;
     TIniFile ini(Path);
+    if (const std::string refusal = ini.ReadRefusal(); !refusal.empty())
+        settings.Warnings.push_back(refusal + "; the defaults are used");
     KeyReader reader(ini, settings.Warnings);
     readLaser(reader, settings.Laser);
     readTimes(reader, settings);

@@ -94,8 +94,8 @@ struct SimulatorSettings {
     std::string LogFile; // the command log; empty: none
     std::string Path;    // the file these came from
 
-    /// Problems met while reading (unreadable numbers ...); each named key fell back to its
-    /// default.
+    /// Problems met while reading (unreadable numbers ..., a file that is no regular file); each
+    /// named key, or every key, fell back to its default.
     std::vector<std::string> Warnings;
 
     /// Reads the file at Path; a missing file gives the defaults.

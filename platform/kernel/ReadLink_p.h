@@ -7,7 +7,8 @@
 namespace kernel_private {
 
 /// The target of the link Name in the open Folder (AT_FDCWD: the current folder, or Name is
-/// absolute), as the system spells it; empty when it cannot be read.
+/// absolute; an empty Name with Folder an O_PATH descriptor of the link itself), as the system
+/// spells it; empty when it cannot be read.
 inline std::string ReadLinkAt(int Folder, const char* Name)
 {
     std::string Target(256, '\0');

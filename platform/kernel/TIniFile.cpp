@@ -1,27 +1,23 @@
 //===- TIniFile.cpp - INI profile files: sections of name=value lines -----===//
 #include "platform/kernel/TIniFile.h"
 
+#include "platform/kernel/FileKind_p.h"
 #include "platform/kernel/SafeFileWriter.h"
 #include "platform/kernel/WinExec.h"
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/FileNames.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/rtl/TStream.h"
 #include "platform/rtl/TStringList.h"
 #include "platform/rtl/UniqueFd.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <climits>
 #include <cstddef>
-#include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -33,6 +29,7 @@ constexpr const char* SIniFileWriteError = "Unable to write to %s. %s";
 constexpr const char* SIniBadSection = "The section name \"%s\" cannot be stored in an INI file";
 constexpr const char* SIniBadIdent = "The key name \"%s\" cannot be stored in an INI file";
 constexpr const char* SIniBadValue = "A value cannot hold a line break";
+constexpr const char* SIniNotARegularFile = "The file is %s, not a regular file, and is not read";
 
 // --- The file as lines
 
@@ -84,15 +81,38 @@ IniLine parseLine(std::string Text)
 }
 
 /// The file's bytes; nothing when it is missing or cannot be read (the defaults apply then).
-std::optional<std::string> readFileBytes(const std::string& FileName)
+/// Only a regular file is read, and Refusal says why another is not; nothing waits (for a
+/// FIFO's writer, say).
+std::optional<std::string> readFileBytes(const std::string& FileName, std::string& Refusal)
 {
-    try {
-        TFileStream File(FileName, fmOpenRead | fmShareDenyNone);
-        std::string Bytes(static_cast<size_t>(File.GetSize()), '\0');
-        Bytes.resize(static_cast<size_t>(File.Read(Bytes.data(), static_cast<int32_t>(Bytes.size()))));
-        return Bytes;
-    } catch (const EStreamError&) {
+    Refusal.clear();
+    const std::string Path = AnsiToUtf8(FileName);
+    struct stat Info {};
+    // Looked at before it is opened, as opening a device may act on it.
+    if (::stat(Path.c_str(), &Info) != 0)
         return std::nullopt;
+    UniqueFd File;
+    if (S_ISREG(Info.st_mode))
+        File.reset(::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (File && ::fstat(File.get(), &Info) != 0)
+        return std::nullopt;
+    if (!S_ISREG(Info.st_mode)) {
+        Refusal = Format(SIniNotARegularFile, { kernel_private::FileKindName(Info.st_mode) });
+        return std::nullopt;
+    }
+    if (!File)
+        return std::nullopt;
+    std::string Bytes;
+    char Buffer[65536];
+    for (;;) {
+        const ssize_t N = ::read(File.get(), Buffer, sizeof Buffer);
+        if (N < 0 && errno == EINTR)
+            continue;
+        if (N < 0)
+            return std::nullopt;
+        if (N == 0)
+            return Bytes;
+        Bytes.append(Buffer, size_t(N));
     }
 }
 
@@ -211,7 +231,7 @@ TIniFile::~TIniFile() = default;
 std::shared_ptr<const TIniFile::Snapshot> TIniFile::Current() const
 {
     // A missing file reads as an empty one: no lines, and CR LF for what is written to it.
-    std::string Bytes = readFileBytes(FFileName).value_or(std::string());
+    std::string Bytes = readFileBytes(FFileName, FReadRefusal).value_or(std::string());
     if (!FSnapshot || FSnapshot->bytes != Bytes) {
         auto Parsed = std::make_shared<Snapshot>();
         Parsed->doc = parseDocument(Bytes);
@@ -223,6 +243,12 @@ std::shared_ptr<const TIniFile::Snapshot> TIniFile::Current() const
 }
 
 // --- Reading
+
+std::string TIniFile::ReadRefusal() const
+{
+    Current();
+    return FReadRefusal;
+}
 
 std::string TIniFile::ReadString(std::string_view Section, std::string_view Ident, std::string_view Default) const
 {

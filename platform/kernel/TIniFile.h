@@ -21,6 +21,8 @@ public:
 ///  - section and key names are matched without regard to case (and to blanks around them);
 ///  - values are read with the blanks around them removed; 8-bit bytes pass unchanged;
 ///  - a missing file, section or key gives the caller's default; reading never raises;
+///  - only a regular file is read, and nothing waits: a FIFO, a device or a folder of the
+///    file's name reads as a file that cannot be read, and ReadRefusal says so;
 ///  - every write goes to the disk at once, atomically (a new file that replaces the old one,
 ///    never through a symbolic link of another user: SafeFileWriter),
 ///    and keeps every other line, section and comment in its place; CR LF and LF files are read,
@@ -37,6 +39,10 @@ public:
     const std::string& FileName() const { return FFileName; }
 
     // --- Reading
+    /// Empty when the file is read, missing or unreadable; for a name that is no regular file,
+    /// why it is not read ("The file is a FIFO, not a regular file, and is not read"), for the
+    /// operator.
+    std::string ReadRefusal() const;
     std::string ReadString(std::string_view Section, std::string_view Ident, std::string_view Default) const;
     /// Decimal or hexadecimal ("$1F", "0x1F"); text that is no integer gives the default.
     int32_t ReadInteger(std::string_view Section, std::string_view Ident, int32_t Default) const;
@@ -72,6 +78,7 @@ private:
 
     std::string FFileName;
     mutable std::shared_ptr<const Snapshot> FSnapshot; // the file as last read
+    mutable std::string FReadRefusal;                  // why it was not, at the last read
 };
 
 /// The settings file of the running program: the executable's path with its extension replaced

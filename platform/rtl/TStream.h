@@ -108,6 +108,11 @@ public:
     int Handle() const { return FHandle; }
     const std::string& FileName() const { return FFileName; }
 
+protected:
+    /// The handle is no longer the stream's (it was closed): reads, writes and seeks fail from
+    /// now on, whatever file its number may name later.
+    void ForgetHandle() { FHandle = -1; }
+
 private:
     int FHandle;
     std::string FFileName;

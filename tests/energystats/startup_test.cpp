@@ -17,7 +17,9 @@
 #include <climits>
 #include <fstream>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 TEST_F(TessalyTest, MissingSettingsGiveTheDefaultsAndTheMisspelledKeyIsRead)
 {
@@ -282,6 +284,22 @@ TEST(TessalySettingsTest, AnIntegerOutsideItsRangeOrNoIntegerIsCorrectedAndNamed
         else
             EXPECT_TRUE(s.Corrections.empty()) << r.file;
     }
+}
+
+TEST_F(TessalyTest, ASettingsFileThatIsAFifoIsToldInTheSettingsBoxAndNotRead)
+{
+    const std::string ini = dir.file("Tessaly.INI");
+    ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0);
+    // Held open by somebody who wrote settings into it.
+    const int writer = ::open(ini.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "[Main]\nhv=7\n", 12), 12);
+    makeForms();
+    ::close(writer);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].Text,
+              "Tessaly.INI:\nThe file is a FIFO, not a regular file, and is not read; the defaults are used");
+    EXPECT_EQ(Form_main->Settings().hv, 50);
 }
 
 TEST_F(TessalyTest, WrongSettingsAreToldOnceAndNothingOutsideItsRangeIsSent)

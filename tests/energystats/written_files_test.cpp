@@ -1,6 +1,7 @@
 //===- written_files_test.cpp - Files Tessaly writes: never through another user's link, never lost halfway ---===//
 #include "tests/energystats/TessalyFixture.h"
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/OtherUser.h"
 #include "energystats/TForm_main.h"
 
@@ -9,13 +10,14 @@
 #include "platform/ui/printing/Printers.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
-#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -53,23 +55,37 @@ protected:
     uitest::DialogAnswerer dialogs;
 };
 
-/// A small file system of the test's own, so that a save can run out of room; unmounted when the
-/// object goes.
+/// A small file system of the test's own, so that a save can run out of room. It is mounted in a
+/// mount namespace of its own, which a child process holds, and reached through that process's
+/// root: however the test ends, the mount goes with the process.
 class SmallFolder {
 public:
-    explicit SmallFolder(const std::string& Path) : path_(Path)
+    explicit SmallFolder(const std::string& Path)
     {
         fs::create_directory(Path);
-        if (::mount("tmpfs", Path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=512k,mode=0700") == 0)
-            mounted_ = true;
-        else
-            why_ = std::string("a small tmpfs needs root (mount): ") + std::strerror(errno);
+        if (::geteuid() != 0) {
+            why_ = "a small tmpfs needs root (mount)";
+            return;
+        }
+        holder_ = std::make_unique<testsupport::ChildProcess>(std::vector<std::string> {
+            "/usr/bin/unshare", "--mount", "/bin/sh", "-c",
+            "mount -t tmpfs -o size=512k,mode=0700,nosuid,nodev tmpfs \"$0\" && echo mounted && exec cat >/dev/null",
+            Path });
+        std::string line;
+        if (!holder_->tryReadLine(line) || line != "mounted") {
+            why_ = "no tmpfs can be mounted in a mount namespace of the test's own (unshare --mount)";
+            holder_.reset();
+            return;
+        }
+        path_ = "/proc/" + std::to_string(holder_->pid()) + "/root" + Path;
     }
     ~SmallFolder()
     {
-        if (mounted_)
-            ::umount2(path_.c_str(), MNT_DETACH);
+        if (holder_)
+            holder_->finish();
     }
+    /// The folder as this process reaches it.
+    const std::string& path() const { return path_; }
     const std::string& whyNot() const { return why_; }
 
     /// Takes all the room but Free bytes with a file of its own, Name.
@@ -88,8 +104,8 @@ public:
     }
 
 private:
+    std::unique_ptr<testsupport::ChildProcess> holder_; // in the namespace, until its input ends
     std::string path_;
-    bool mounted_ = false;
     std::string why_;
 };
 
@@ -170,8 +186,8 @@ TEST_F(WrittenFilesTest, ASaveOrPrintThatRunsOutOfRoomLeavesTheEarlierFileAsItWa
     SmallFolder folder(dir.file("small"));
     if (!folder.whyNot().empty())
         GTEST_SKIP() << folder.whyNot();
-    const std::string report = dir.file("small/report.pdf");
-    const std::string printed = dir.file("small/printed.pdf");
+    const std::string report = folder.path() + "/report.pdf";
+    const std::string printed = folder.path() + "/printed.pdf";
     const std::string earlier = "%PDF-1.3\r\n% the report saved before\r\n";
     testsupport::WriteFile(report, earlier);
     testsupport::WriteFile(printed, earlier);
@@ -186,6 +202,40 @@ TEST_F(WrittenFilesTest, ASaveOrPrintThatRunsOutOfRoomLeavesTheEarlierFileAsItWa
     dialogs.Answer(true);
     EXPECT_THROW(Form_main->btn_printClick(nullptr), EPrinter) << "Qt's engine says nothing of a short write";
     EXPECT_EQ(testsupport::ReadFile(printed), earlier);
-    EXPECT_EQ(testsupport::FolderEntries(dir.file("small")),
+    EXPECT_EQ(testsupport::FolderEntries(folder.path()),
               (std::vector<std::string> { "filler", "printed.pdf", "report.pdf" }));
+}
+
+TEST_F(WrittenFilesTest, APrintToAFifoThatIsReadOrToACharacterDeviceGoesThereAndLeavesItWhatItWas)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a device file needs root (mknod)";
+    const std::string fifo = dir.file("printed.pdf"), null = dir.file("null.pdf");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::mknod(null.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+    // A reader that takes everything until the last writer goes; the test holds a writer of its
+    // own until the print is over.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const int holder = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::fcntl(reader, F_SETFL, 0), 0);
+    std::string received;
+    std::thread reading([&] {
+        char buffer[65536];
+        for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+            received.append(buffer, size_t(n));
+    });
+    for (const std::string& file : { fifo, null }) {
+        TPrinter::SetPrintToFile(file, 72);
+        dialogs.Answer(true);
+        EXPECT_NO_THROW(Form_main->btn_printClick(nullptr)) << file;
+    }
+    ::close(holder);
+    reading.join();
+    ::close(reader);
+    EXPECT_EQ(received.substr(0, 5), "%PDF-");
+    EXPECT_NE(received.find("%%EOF", received.size() - 16), std::string::npos);
+    EXPECT_EQ(fs::symlink_status(fifo).type(), fs::file_type::fifo);
+    EXPECT_EQ(fs::symlink_status(null).type(), fs::file_type::character);
 }

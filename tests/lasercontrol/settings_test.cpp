@@ -11,8 +11,11 @@
 #include "platform/rtl/FileNames.h"
 #include "platform/ui/forms/TApplication.h"
 
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -228,6 +231,24 @@ TEST_F(SettingsTest, AnUnwritableSettingsFileIsReportedAndTheProgramStillCloses)
     EXPECT_NE(boxes.Boxes()[0].Text.find("Heliant.INI"), std::string::npos) << boxes.Boxes()[0].Text;
     EXPECT_TRUE(Form_main->Closing());
     EXPECT_EQ(server.ClientCount(), 0);
+}
+
+TEST_F(SettingsTest, ASettingsFileThatIsAFifoIsNamedOnStandardErrorAndNotRead)
+{
+    // Somebody holds it open and has written settings into it.
+    ASSERT_EQ(::mkfifo(iniPath().c_str(), 0600), 0);
+    const int writer = ::open(iniPath().c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "[Main]\nShowHint=0\n", 19), 19);
+    testing::internal::CaptureStderr();
+    remakeForms();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    ::close(writer);
+    EXPECT_NE(errors.find("Heliant: " + iniPath()
+                          + ": The file is a FIFO, not a regular file, and is not read; the defaults are used\n"),
+              std::string::npos)
+        << errors;
+    EXPECT_TRUE(Form_main->GetShowHint());
 }
 
 } // namespace

@@ -416,6 +416,34 @@ TEST_F(SimulatorProcesses, TerminateSignalClosesWithThePNotice)
     EXPECT_TRUE(Has(client.Lines(), "put 0x1012 256")) << "no server: putcommand answers LINK_NOLINK";
 }
 
+TEST_F(SimulatorProcesses, AFifoAsLogOrSettingsFileWithNobodyAtItsOtherEndNeitherHoldsTheStartNorIsUsed)
+{
+    const std::string fifo = Dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        const char* variable;
+        std::string line; // on standard error
+    } rows[] = {
+        { "KELMOR32_LOG", "Kelmor32: cannot write the command log. Cannot open file \"" + fifo + "\". \"" + fifo
+                              + "\" is a FIFO, not a regular file; nothing is written to it" },
+        { "KELMOR32_INI",
+          "Kelmor32: " + fifo + ": The file is a FIFO, not a regular file, and is not read; the defaults are used" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.variable);
+        const std::string errors = Dir.file(std::string(row.variable) + ".txt");
+        testsupport::ChildProcess server({ Bin("Kelmor32") }, { std::string(row.variable) + "=" + fifo }, errors);
+        std::string line;
+        while (server.tryReadLine(line) && line.rfind("Kelmor32: laser simulator ready", 0) != 0) {
+        }
+        EXPECT_EQ(line.rfind("Kelmor32: laser simulator ready", 0), 0u) << line;
+        server.kill(SIGTERM);
+        EXPECT_EQ(server.wait(), 0);
+        const std::string text = testsupport::ReadFile(errors);
+        EXPECT_NE(text.find(row.line + "\n"), std::string::npos) << text;
+    }
+}
+
 TEST_F(SimulatorProcesses, AServerPlantedOnThePathOrInTheCurrentFolderIsNeverStarted)
 {
     // A copy of the client without Kelmor32 beside it runs from a folder that holds a script

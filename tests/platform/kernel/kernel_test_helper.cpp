@@ -2,10 +2,12 @@
 //
 // Two ways to drive it:
 //   kernel_test_helper serve          answers commands on stdin, one line each (see serve())
-//   kernel_test_helper <verb> args    does one thing for the WinExec tests and ends
+//   kernel_test_helper <verb> args    does one thing for the WinExec and file writer tests and
+//                                     ends
 //
 #include "platform/kernel/FileMapping.h"
 #include "platform/kernel/NamedMutex.h"
+#include "platform/kernel/SafeFileWriter.h"
 #include "platform/kernel/SessionNames.h"
 #include "platform/kernel/WinExec.h"
 
@@ -237,6 +239,23 @@ int reportAfterGate(const std::string& Gate, const std::string& Out)
     return 0;
 }
 
+/// Writes Text as the file Path through SafeFileWriter, and commits it when told; prints "ok" or
+/// the writer's error.
+int writeFile(const std::string& Path, const std::string& Text, bool Commit)
+{
+    try {
+        SafeFileWriter writer(Path);
+        writer.Write(Text);
+        if (Commit)
+            writer.Commit();
+        std::cout << "ok" << std::endl;
+        return 0;
+    } catch (const ESafeFileError& E) {
+        std::cout << E.Message() << std::endl;
+        return 1;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -254,6 +273,8 @@ int main(int argc, char** argv)
         return startWithoutStdio(argv[2], argv[3]);
     if (verb == "report-after-gate" && argc == 4)
         return reportAfterGate(argv[2], argv[3]);
+    if ((verb == "write-file" || verb == "write-file-uncommitted") && argc == 4)
+        return writeFile(argv[2], argv[3], verb == "write-file");
     std::cerr << "kernel_test_helper: unknown verb or arguments" << std::endl;
     return 2;
 }
