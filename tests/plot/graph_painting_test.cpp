@@ -14,6 +14,7 @@
 #include "platform/gdi/metafile/EnhMetaFile.h"
 #include "platform/ui/components/FormReader.h"
 #include "platform/ui/components/FormResource.h"
+#include "platform/rtl/TStream.h"
 #include "platform/gdi/bitmaps/Dib.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/forms/TApplication.h"
@@ -197,6 +198,33 @@ TEST_F(GraphPaintTest, OffsetsAtTheIntegerLimitsPutTextsFarOnTheirOwnSide)
         EXPECT_NE(std::string(E.Message()).find("YAxisLabelOffset"), std::string::npos) << E.Message();
     }
     EXPECT_EQ(Graph->GetDimensions()->GetYAxisLabelOffset(), 2);
+}
+
+// Stored graphs whose x and y axes show time, size themselves and carry a tick mode that is no
+// type (-3), with the seed's label format and with one of 1000 characters: each axis draws the
+// few labels of a time axis, not one a day since 1899, so the picture is the seed graph's with
+// at most MaxSteps + 1 labels on each axis.
+TEST_F(GraphPaintTest, StoredTimeAxesOfNoTickTypeDrawTheFewLabelsOfATimeAxis)
+{
+    auto MetafileBytes = [&](const std::string& Path) {
+        const std::string Stored = testsupport::ReadFile(Path);
+        TMemoryStream S;
+        S.WriteBuffer(Stored.data(), int32_t(Stored.size()));
+        S.SetPosition(0);
+        Graph->LoadFromStream(S);
+        TMetafile Picture;
+        Graph->DrawToMetafile(Picture);
+        return Picture.GetHandle()->Bytes().size();
+    };
+    const size_t Seed = MetafileBytes(PLOT_TEST_DATA "/default_graph.plgr");
+    for (const char* Name : { "time-axes-tick-type-minus-3.plgr", "time-axes-tick-type-minus-3-format-1000.plgr" }) {
+        const size_t Size = MetafileBytes(std::string(FUZZ_REGRESSIONS "/graph_stream/") + Name);
+        const TAxis& X = *Graph->GetXAxis();
+        ASSERT_TRUE(X.GetShowAsTime() && X.GetAutoSizing()) << Name;
+        // A text record: its fixed part, and each character in 2 bytes with its advance in 4.
+        const size_t Labels = 2 * (Graph->GetAppearance()->GetMaxSteps() + 1);
+        EXPECT_LT(Size, Seed + Labels * (128 + 8 * X.GetDateTimeFormat().size())) << Name;
+    }
 }
 
 TEST_F(GraphPaintTest, EmptyActiveSeriesTakesNoPartInAutomaticRange)
