@@ -21,7 +21,7 @@ namespace {
 // Windows' OUT_TT_ONLY_PRECIS: the rotated titles ask for an outline font.
 constexpr uint8_t TrueTypeOnly = 7;
 
-// However the stored values combine, a walk stops here: a picture holds far fewer ticks.
+// However large the plot, a walk stops here: no picture is that many pixels long.
 constexpr int MaxTicks = 100000;
 
 // Titles and labels stand off the axes by stored offsets of any 32-bit value: their places are
@@ -31,14 +31,18 @@ constexpr int64_t TextPlaceLimit = 1 << 24;
 int TextPlace(int64_t P) { return int(std::clamp<int64_t>(P, -TextPlaceLimit, TextPlaceLimit)); }
 
 // Walks the ticks of A below its end value, handing each to Visit (value, labelled, first).
+// Ticks closer than a pixel cannot be told apart, so no walk goes on for more ticks than the
+// axis has pixels (and one that rounds onto its start from below): whatever the tick type, the
+// step, or the span of dates before the first tick, an axis costs what its length allows.
 template <class F>
 void WalkTicks(TAxis& A, F Visit)
 {
     TLogTicks Copy = A.GetLogTicks();
     const double End = A.GetMax() + (A.GetMax() - A.GetMin()) * 0.001;
+    const int Room = int(std::min<double>(std::fabs(A.PixelLength()) + 2, MaxTicks));
     bool Labelled = true;
     int Count = 0;
-    for (double V = A.FirstTick(Copy); V < End && Count < MaxTicks; V = A.NextTick(Copy, V, Labelled), ++Count)
+    for (double V = A.FirstTick(Copy); V < End && Count < Room; V = A.NextTick(Copy, V, Labelled), ++Count)
         Visit(V, Labelled || Count == 0, Count == 0, End);
 }
 

@@ -309,12 +309,15 @@ void CalcMetrics(TAxis& A)
 {
     if (!(A.FMin < A.FMax))
         throw Exception(A.FTitle + SCalcMetrics);
-    const TPlotGraph& G = A.FGraph;
-    const TDimensions& D = *G.GetDimensions();
-    const double Length = &A == G.GetXAxis() ? double(G.GetPlotWidth()) - D.GetLeftMargin() - D.GetRightMargin()
-                                             : double(G.GetPlotHeight()) - D.GetTopMargin() - D.GetBottomMargin();
     const double Units = A.FLogScale ? std::log(A.FMax) - std::log(A.FMin) : A.FMax - A.FMin;
-    A.FPixelsPerUnit = Length / Units;
+    A.FPixelsPerUnit = A.PixelLength() / Units;
+}
+
+double TAxis::PixelLength() const
+{
+    const TDimensions& D = *FGraph.GetDimensions();
+    return this == FGraph.GetXAxis() ? double(FGraph.GetPlotWidth()) - D.GetLeftMargin() - D.GetRightMargin()
+                                     : double(FGraph.GetPlotHeight()) - D.GetTopMargin() - D.GetBottomMargin();
 }
 
 // --- Label decimals

@@ -45,7 +45,7 @@ void TAxis::ReadSection(TPlotReader& R)
         case 9: SetMinScaleLength(R.ReadAsReal()); break;
         case 10: SetShowAsTime(R.ReadAsBoolean()); break;
         case 11: SetDateTimeFormat(R.ReadAsString()); break;
-        case 12: SetDateTickType(static_cast<Dateticks>(R.ReadAsInteger())); break;
+        case 12: SetDateTickType(DateticksOf(R.ReadAsInteger())); break;
         case 13: SetShowAxis(R.ReadAsBoolean()); break;
         case 14: SetReversed(R.ReadAsBoolean()); break;
         case 15: SetOffsetType(static_cast<TAxisOffsetType>(R.ReadAsInteger())); break;

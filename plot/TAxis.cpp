@@ -210,7 +210,7 @@ void TAxis::ApplyAutoFormat()
 {
     if (!FDateTimeAutomode)
         return;
-    // A tick type read from a stream may be no type at all; the format then stays.
+    // A caller's tick type may be no type at all; the format then stays.
     if (const std::string* Format = FDateTimeAutoFormat.ForTickType(FDateTickType))
         FDateTimeFormat = *Format;
 }

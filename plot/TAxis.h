@@ -96,6 +96,9 @@ public:
     bool GetRangeValid() const { return FRangeValid; }
     /// Pixels per axis unit (per unit of natural logarithm on a log axis).
     double GetPixelsPerUnit() const { return FPixelsPerUnit; }
+    /// The pixels the axis runs over: the plot area's width for the x axis, its height for the
+    /// y axes (negative when the margins take more than the plot).
+    double PixelLength() const;
     /// The block a tick walk copies before it asks for the first tick.
     const TLogTicks& GetLogTicks() const { return FLogTicks; }
     Dateticks GetUserDateTickType() const { return FUserDateTickType; }

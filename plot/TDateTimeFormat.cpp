@@ -27,6 +27,11 @@ const PublishedClass& DateTimeFormatClass =
             P.String(FormatNames[I], Formats[I]);
     });
 
+Dateticks DateticksOf(int32_t Value)
+{
+    return Value >= int32_t(dt_second) && Value <= int32_t(dt_custom) ? Dateticks(Value) : dt_second;
+}
+
 const std::string* TDateTimeFormat::ForTickType(Dateticks TickType) const
 {
     const auto I = static_cast<int32_t>(TickType);

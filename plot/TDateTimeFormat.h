@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-/// The time tick types. Stored graphs may carry other numbers, which are kept and mean no type.
+/// The time tick types. A caller may still set another number, which then means no type.
 enum class Dateticks : int32_t {
     dt_second,
     dt_30second,
@@ -34,6 +34,9 @@ inline constexpr EnumIdent DateticksIdents[] = {
     { "dt_decade", dt_decade },     { "dt_century", dt_century },       { "dt_custom", dt_custom },
 };
 inline constexpr TEnumType<Dateticks> DateticksType { "Dateticks", DateticksIdents };
+/// The tick type a stored number stands for; a number that is no type reads as dt_second, the
+/// type an axis starts with, as a stored pen style that is none reads as psSolid.
+Dateticks DateticksOf(int32_t Value);
 
 /// One label format per tick type (format strings of FormatDateTime, n standing for minutes).
 class TDateTimeFormat : public TPersistent {

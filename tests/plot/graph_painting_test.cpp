@@ -14,6 +14,7 @@
 #include "platform/gdi/metafile/EnhMetaFile.h"
 #include "platform/ui/components/FormReader.h"
 #include "platform/ui/components/FormResource.h"
+#include "platform/rtl/TStream.h"
 #include "platform/gdi/bitmaps/Dib.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/forms/TApplication.h"
@@ -29,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -197,6 +199,82 @@ TEST_F(GraphPaintTest, OffsetsAtTheIntegerLimitsPutTextsFarOnTheirOwnSide)
         EXPECT_NE(std::string(E.Message()).find("YAxisLabelOffset"), std::string::npos) << E.Message();
     }
     EXPECT_EQ(Graph->GetDimensions()->GetYAxisLabelOffset(), 2);
+}
+
+// Stored graphs whose x and y axes show time, size themselves and carry a tick mode that is no
+// type (-3), with the seed's label format and with one of 1000 characters: each axis draws the
+// few labels of a time axis, not one a day since 1899, so the picture is the seed graph's with
+// at most MaxSteps + 1 labels on each axis.
+TEST_F(GraphPaintTest, StoredTimeAxesOfNoTickTypeDrawTheFewLabelsOfATimeAxis)
+{
+    auto MetafileBytes = [&](const std::string& Path) {
+        const std::string Stored = testsupport::ReadFile(Path);
+        TMemoryStream S;
+        S.WriteBuffer(Stored.data(), int32_t(Stored.size()));
+        S.SetPosition(0);
+        Graph->LoadFromStream(S);
+        TMetafile Picture;
+        Graph->DrawToMetafile(Picture);
+        return Picture.GetHandle()->Bytes().size();
+    };
+    const size_t Seed = MetafileBytes(PLOT_TEST_DATA "/default_graph.plgr");
+    for (const char* Name : { "time-axes-tick-type-minus-3.plgr", "time-axes-tick-type-minus-3-format-1000.plgr" }) {
+        const size_t Size = MetafileBytes(std::string(FUZZ_REGRESSIONS "/graph_stream/") + Name);
+        const TAxis& X = *Graph->GetXAxis();
+        ASSERT_TRUE(X.GetShowAsTime() && X.GetAutoSizing()) << Name;
+        // A text record: its fixed part, and each character in 2 bytes with its advance in 4.
+        const size_t Labels = 2 * (Graph->GetAppearance()->GetMaxSteps() + 1);
+        EXPECT_LT(Size, Seed + Labels * (128 + 8 * X.GetDateTimeFormat().size())) << Name;
+    }
+}
+
+// However a caller combines tick type, step and range, no walk over an axis goes on for more
+// ticks than the axis has pixels: its grid lines, tick lines and labels stay within one for
+// each pixel of the axis.
+TEST_F(GraphPaintTest, NoTickWalkGoesOnForMoreTicksThanTheAxisHasPixels)
+{
+    // Ticks of no type start at day 1 and step a day, whatever the range.
+    auto NoType = [](TAxis& A) {
+        A.SetShowAsTime(true);
+        A.SetDateTickType(static_cast<Dateticks>(-3));
+        A.SetMin(4000);
+        A.SetMax(4005);
+    };
+    struct Row {
+        const char* Case;
+        bool OnX;
+        std::function<void(TAxis&)> Set;
+    } Rows[] = {
+        { "time of no tick type on x", true, NoType },
+        { "time of no tick type on y", false, NoType },
+        // A log axis ticked linearly keeps a caller's step, whatever count of ticks it gives.
+        { "log axis stepped linearly by 1e-4", true,
+          [](TAxis& A) {
+              A.SetLogScale(true);
+              A.DataMin = 1;
+              A.DataMax = 2;
+              A.LogAutoRange();
+              A.SetStepSize(1e-4);
+          } },
+    };
+    for (const Row& R : Rows) {
+        auto* G = new TPlotGraph(Host);
+        G->SetParent(Host);
+        G->GetAppearance()->SetCrossAtZero(false);
+        TAxis& Walked = R.OnX ? *G->GetXAxis() : *G->GetYAxis();
+        TAxis& Other = R.OnX ? *G->GetYAxis() : *G->GetXAxis();
+        Other.SetShowAxis(false);
+        Other.SetGridlines(false);
+        R.Set(Walked);
+        TMetafile Picture;
+        G->DrawToMetafile(Picture);
+        const std::string Dump = DumpEnhMetaFile(Picture.GetHandle()->Bytes());
+        const int Room = R.OnX ? 200 - 40 - 15 : 200 - 30 - 40;
+        // A grid line and a tick a pixel, and the axis line; a label a pixel, and the titles.
+        EXPECT_LE(Records(Dump, "LINETO").size(), size_t(2 * (Room + 2) + 1)) << R.Case;
+        EXPECT_LE(Records(Dump, "EXTTEXTOUTW").size(), size_t(Room + 2 + 3)) << R.Case;
+        delete G;
+    }
 }
 
 TEST_F(GraphPaintTest, EmptyActiveSeriesTakesNoPartInAutomaticRange)

@@ -12,6 +12,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/TStream.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -153,6 +154,30 @@ TEST_F(SectionTest, AnAxisSectionWithARangeButNoSizingFlagLeavesSizingOff)
     ReadBack(Stored, [&](TPlotReader& R) { Other->GetYAxis()->ReadSection(R); });
     EXPECT_FALSE(Other->GetYAxis()->GetAutoSizing());
     EXPECT_EQ(Other->GetYAxis()->GetMax(), 5);
+}
+
+TEST_F(SectionTest, AStoredTickModeThatIsNoTypeReadsAsTheFirstType)
+{
+    // As a stored pen style that is none reads as psSolid; a type that is one is kept.
+    struct Row {
+        int32_t Stored;
+        Dateticks Read;
+    } Rows[] = {
+        { -3, dt_second },        { 15, dt_second }, { INT32_MIN, dt_second },
+        { INT32_MAX, dt_second }, { 14, dt_custom }, { 6, dt_daily },
+    };
+    TAxis& A = *Other->GetXAxis();
+    for (const Row& Case : Rows) {
+        A.SetDateTickType(dt_weekly);
+        const Bytes Stored = Written([&](TPlotWriter& W) {
+            W.WriteSectionHeader("Axis");
+            W.WriteTaggedInteger(12, "TimeTickMode", Case.Stored);
+            W.WriteSectionEnd();
+        });
+        ReadBack(Stored, [&](TPlotReader& R) { A.ReadSection(R); });
+        EXPECT_EQ(A.GetDateTickType(), Case.Read) << Case.Stored;
+        EXPECT_EQ(A.GetUserDateTickType(), Case.Read) << Case.Stored;
+    }
 }
 
 TEST_F(SectionTest, ASeriesSectionRoundTripsWithItsPointsAndAxis)
