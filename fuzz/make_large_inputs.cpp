@@ -7,7 +7,8 @@
 // whole picture (for each metafile target), and a progressive 8192 x 8192 grey JPEG of 694
 // scans (for jpeg_file); metafiles of text whose advances run past the int range, a form
 // resource integer at INT64_MIN, INI files of 20 000 keys or sections, and a text row of 1000
-// fields of 100 digits.
+// fields of 100 digits; 214 ellipses of a box 2 * 10^7 units wide whose lowest row crosses the
+// picture.
 //
 #include "tests/platform/ui/support/ManyScanJpeg.h"
 #include "tests/support/LargeInputs.h"
@@ -135,6 +136,8 @@ int main(int argc, char** argv)
     Written &= writeFile(Bitmap + "text-turned-450-10-glyphs-advances-1e9.emf", textPicture(0, 450));
     for (const char* Target : { "emf_to_bitmap", "emf_to_recording" })
         Written &= writeFile(Folder + "/" + Target + "/text-updatecp-advances-1e9-twice.emf", updateCpText());
+    Written &= writeFile(Bitmap + "ellipses-214-of-box-1e7-wide-default-pen.emf",
+                         testsupport::EllipsesEmf(214, -10000000, -10000000, 10000000, 10));
     Written &= writeFile(Folder + "/form_resource/integer-minus-hex-8000000000000000.form",
                          bytesOf("object a: TForm\n  X = -$8000000000000000\nend\n"));
     Written &= writeFile(Folder + "/ini_file/one-section-of-20000-keys.ini",
