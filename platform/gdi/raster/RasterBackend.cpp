@@ -417,10 +417,10 @@ void sampleCurve(std::vector<QPointF>& Out, QPointF C, QPointF R, double T0, dou
                     crossings.push_back(t);
         };
         for (double x : { Reach.left(), Reach.right() })
-            if (const double u = (x - C.x()) / R.x(); R.x() > 0 && std::abs(u) <= 1)
+            if (const double u = R.x() > 0 ? (x - C.x()) / R.x() : 2; std::abs(u) <= 1)
                 add(std::acos(u)), add(-std::acos(u));
         for (double y : { Reach.top(), Reach.bottom() })
-            if (const double v = (C.y() - y) / R.y(); R.y() > 0 && std::abs(v) <= 1)
+            if (const double v = R.y() > 0 ? (C.y() - y) / R.y() : 2; std::abs(v) <= 1)
                 add(std::asin(v)), add(std::numbers::pi - std::asin(v));
         std::sort(crossings.begin(), crossings.end());
         if (dir < 0)
