@@ -7,7 +7,8 @@
 // whole picture (for each metafile target), and a progressive 8192 x 8192 grey JPEG of 694
 // scans (for jpeg_file); metafiles of text whose advances run past the int range, a form
 // resource integer at INT64_MIN, INI files of 20 000 keys or sections, and a text row of 1000
-// fields of 100 digits.
+// fields of 100 digits; text of Arial 65524 units high; 214 ellipses of a box 2 * 10^7 units wide
+// whose lowest row crosses the picture.
 //
 #include "tests/platform/ui/support/ManyScanJpeg.h"
 #include "tests/support/LargeInputs.h"
@@ -50,9 +51,10 @@ void selectArial(Emf& E, int32_t Height, int32_t Escapement)
     E.u32(37).u32(12).u32(1);
 }
 
-// EMR_EXTTEXTOUTA of Text at (10, 50), each character advancing by a billion: played onto the
-// fuzz target's 48 x 32 bitmap, 4.8e8 pixels, so that the tenth glyph lies 4.3e9 pixels along.
-void textOut(Emf& E, const std::string& Text)
+// EMR_EXTTEXTOUTA of Text at (10, 50), each character advancing by Advance (by default a billion:
+// played onto the fuzz target's 48 x 32 bitmap, 4.8e8 pixels, so that the tenth glyph lies 4.3e9
+// pixels along).
+void textOut(Emf& E, const std::string& Text, uint32_t Advance = 1000000000)
 {
     const uint32_t Chars = uint32_t(Text.size()), Padded = (Chars + 3) / 4 * 4;
     E.u32(83).u32(76 + Padded + 4 * Chars).rect(0, 0, 0, 0).u32(1).u32(0).u32(0);  // GM_COMPATIBLE, no scale
@@ -60,7 +62,7 @@ void textOut(Emf& E, const std::string& Text)
     for (uint32_t I = 0; I < Padded; ++I)
         E.Bytes.push_back(I < Chars ? uint8_t(Text[I]) : 0);
     for (uint32_t I = 0; I < Chars; ++I)
-        E.u32(1000000000);
+        E.u32(Advance);
 }
 
 const std::string TenGlyphs = "AAAAAAAAAA";
@@ -85,6 +87,16 @@ std::vector<uint8_t> updateCpText()
         E.u32(22).u32(12).u32(1); // SETTEXTALIGN TA_UPDATECP
         textOut(E, "AA");
         textOut(E, "AA");
+        return 3u;
+    });
+}
+
+// Arial of 65524 units, too large to be hinted, so that its glyphs are filled from their outlines.
+std::vector<uint8_t> largeText()
+{
+    return pictureOf([](Emf& E) {
+        selectArial(E, 65524, 0);
+        textOut(E, "Wg", 40000);
         return 3u;
     });
 }
@@ -135,6 +147,9 @@ int main(int argc, char** argv)
     Written &= writeFile(Bitmap + "text-turned-450-10-glyphs-advances-1e9.emf", textPicture(0, 450));
     for (const char* Target : { "emf_to_bitmap", "emf_to_recording" })
         Written &= writeFile(Folder + "/" + Target + "/text-updatecp-advances-1e9-twice.emf", updateCpText());
+    Written &= writeFile(Bitmap + "text-arial-height-65524.emf", largeText());
+    Written &= writeFile(Bitmap + "ellipses-214-of-box-1e7-wide-default-pen.emf",
+                         testsupport::EllipsesEmf(214, -10000000, -10000000, 10000000, 10));
     Written &= writeFile(Folder + "/form_resource/integer-minus-hex-8000000000000000.form",
                          bytesOf("object a: TForm\n  X = -$8000000000000000\nend\n"));
     Written &= writeFile(Folder + "/ini_file/one-section-of-20000-keys.ini",

@@ -54,6 +54,21 @@ inline std::vector<uint8_t> CheckerboardClipEmf(int Width, int Height)
     return E.Bytes;
 }
 
+/// A 100 x 100 picture of Count EMR_ELLIPSE records of the box (Left, Top)-(Right, Bottom),
+/// drawn with the default pen and brush.
+inline std::vector<uint8_t> EllipsesEmf(int Count, int Left, int Top, int Right, int Bottom)
+{
+    EmfBytes E;
+    E.u32(1).u32(108).rect(0, 0, 99, 99).rect(0, 0, 2645, 2645);
+    E.u32(0x464D4520).u32(0x10000).u32(0).u32(uint32_t(Count) + 2).u32(1).u32(0).u32(0).u32(0); // bytes set below
+    E.u32(1920).u32(1080).u32(508).u32(286).u32(0).u32(0).u32(0).u32(0).u32(0);
+    for (int I = 0; I < Count; ++I)
+        E.u32(42).u32(24).rect(Left, Top, Right, Bottom);
+    E.u32(14).u32(20).u32(0).u32(16).u32(20); // EOF
+    E.set(48, uint32_t(E.Bytes.size()));
+    return E.Bytes;
+}
+
 /// Format (with one %d) filled with 0 to Count - 1, one after the other: lines of an INI file.
 inline std::string Numbered(const char* Format, int Count)
 {

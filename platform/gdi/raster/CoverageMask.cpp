@@ -12,7 +12,28 @@
 #include <cmath>
 #include <cstdlib>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace {
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx"))) void zeroUpperHalves() { _mm256_zeroupper(); }
+#endif
+
+// Qt's image fill returns with the upper halves of the 256-bit vector registers in use. Until
+// they are cleared, every SSE instruction of the process (libm's sin and cos among them) waits
+// on them and runs several times slower; so one picture of large text would slow every curve
+// drawn after it. They are cleared when Qt is done.
+void clearUpperVectorHalves()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx)
+        zeroUpperHalves();
+#endif
+}
 
 // Dash patterns of one-pixel pens in pixels, dash first.
 constexpr uint8_t dashRuns[] = { 18, 6 };
@@ -148,6 +169,7 @@ void CoverageMask::fillCoverage(const QPainterPath& Path, int Threshold, uint8_t
         painter.translate(-box_.left(), -box_.top());
         painter.fillPath(withinReach(Path, box_), Qt::black);
     }
+    clearUpperVectorHalves();
     for (int y = 0; y < box_.height(); ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < box_.width(); ++x)

@@ -10,7 +10,9 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <deque>
 #include <numbers>
 #include <span>
 
@@ -27,6 +29,8 @@ int pixelAbout(double V, double Centre)
     return int(V >= Centre ? std::floor(V + 0.5) : std::ceil(V - 0.5));
 }
 
+bool touching(QPoint A, QPoint B) { return std::abs(A.x() - B.x()) <= 1 && std::abs(A.y() - B.y()) <= 1; }
+
 // Pixels of a curve given by close points: rounded, repeats dropped, and a pixel dropped where
 // its neighbours touch each other anyway, so that the line stays one pixel thin.
 std::vector<QPoint> curvePixels(const std::vector<QPointF>& Points, QPointF Centre, bool Closed)
@@ -40,7 +44,6 @@ std::vector<QPoint> curvePixels(const std::vector<QPointF>& Points, QPointF Cent
     }
     if (Closed && pixels.size() > 1 && pixels.front() == pixels.back())
         pixels.pop_back();
-    auto touching = [](QPoint A, QPoint B) { return std::abs(A.x() - B.x()) <= 1 && std::abs(A.y() - B.y()) <= 1; };
     std::vector<QPoint> thin;
     thin.reserve(pixels.size());
     const size_t n = pixels.size();
@@ -81,31 +84,52 @@ QPainterPath wideStroke(const QPainterPath& Line, const PenSpec& Pen, Qt::PenJoi
     return stroker.createStroke(Line);
 }
 
-// Samples of the ellipse with centre C and radii R from angle T0 over Span (radians, counter-
-// clockwise on the screen, negative for clockwise): the two ends and, between them, the points
-// of one fixed grid of angles, fine enough that neighbours are under half a pixel apart. The
-// fixed grid makes a pie of 100 % and the ellipse of the same box the very same figure.
-void sampleEllipse(std::vector<QPointF>& Out, QPointF C, QPointF R, double T0, double Span)
+// The angles in [0, 2 pi] at which the ellipse with centre C and radii R lies within Box, as
+// closed intervals.
+std::vector<std::pair<double, double>> anglesWithin(QPointF C, QPointF R, const QRectF& Box)
 {
-    const double full = 2 * std::numbers::pi;
-    const double perimeter = full * std::max(R.x(), R.y());
-    // At most 2^16 samples: giant figures stay cheap, and still within a pixel below 10^8.
-    const long long n = 4 * std::clamp((long long)std::ceil(perimeter / 2), 4LL, 1LL << 14);
-    const double step = full / double(n);
-    Out.reserve(Out.size() + size_t(std::min(std::abs(Span) / step, double(n))) + 3);
-    auto at = [&](double T) { return QPointF(C.x() + R.x() * std::cos(T), C.y() - R.y() * std::sin(T)); };
-    auto grid = [&](long long K) { return at(double(((K % n) + n) % n) * step); };
-    Out.push_back(at(T0));
-    const double end = T0 + Span;
-    if (Span > 0) {
-        for (long long k = (long long)std::floor(T0 / step) + 1; k * step < end - 1e-9; ++k)
-            Out.push_back(grid(k));
-    } else {
-        for (long long k = (long long)std::ceil(T0 / step) - 1; k * step > end + 1e-9; --k)
-            Out.push_back(grid(k));
-    }
-    Out.push_back(at(end));
+    using Intervals = std::vector<std::pair<double, double>>;
+    const double full = 2 * std::numbers::pi, half = std::numbers::pi;
+    const Intervals all { { 0, full } };
+    auto cosWithin = [&](double A, double B) -> Intervals {
+        A = std::max(A, -1.0), B = std::min(B, 1.0);
+        if (!(A <= B))
+            return {};
+        const double lo = std::acos(B), hi = std::acos(A);
+        return { { lo, hi }, { full - hi, full - lo } };
+    };
+    auto sinWithin = [&](double A, double B) -> Intervals {
+        A = std::max(A, -1.0), B = std::min(B, 1.0);
+        if (!(A <= B))
+            return {};
+        const double lo = std::asin(A), hi = std::asin(B);
+        Intervals out { { half - hi, half - lo } };
+        if (lo >= 0)
+            out.push_back({ lo, hi });
+        else if (hi < 0)
+            out.push_back({ lo + full, hi + full });
+        else
+            out.insert(out.end(), { { 0, hi }, { lo + full, full } });
+        return out;
+    };
+    const Intervals xs = R.x() > 0 ? cosWithin((Box.left() - C.x()) / R.x(), (Box.right() - C.x()) / R.x())
+                         : C.x() >= Box.left() && C.x() <= Box.right() ? all
+                                                                       : Intervals {};
+    // Screen y grows downwards: y = C.y - R.y sin t.
+    const Intervals ys = R.y() > 0 ? sinWithin((C.y() - Box.bottom()) / R.y(), (C.y() - Box.top()) / R.y())
+                         : C.y() >= Box.top() && C.y() <= Box.bottom() ? all
+                                                                       : Intervals {};
+    Intervals both;
+    for (const auto& x : xs)
+        for (const auto& y : ys)
+            if (std::max(x.first, y.first) <= std::min(x.second, y.second))
+                both.push_back({ std::max(x.first, y.first), std::min(x.second, y.second) });
+    return both;
 }
+
+int64_t floorDiv(int64_t A, int64_t B) { return A / B - (A % B != 0 && (A < 0) != (B < 0)); }
+
+std::atomic<uint64_t> samplesMade { 0 };
 
 // The line-space box of a shape: the device rectangle without its right and bottom edges,
 // drawn inside itself by half the width of a wide PS_INSIDEFRAME pen.
@@ -252,8 +276,7 @@ void markWide(CoverageMask& Mask, std::span<const std::vector<Point>> Chains, bo
     Mask.fillPath(wideStroke(line, Pen, Qt::RoundJoin), Qt::WindingFill);
 }
 
-// Whether a shape whose device box is Device can touch Box with the pen. Curves are sampled at
-// up to 2^16 points, so a huge one wholly off the picture is dropped before that.
+// Whether a shape whose device box is Device can touch Box with the pen.
 bool reaches(const QRect& Device, const PenSpec& Pen, const QRect& Box)
 {
     const int64_t margin = int64_t(Pen.width) + 1;
@@ -279,6 +302,159 @@ void paintShape(RasterBackend::Target& T, const DcState& S, const PenSpec& Pen, 
 // ---- Shared helpers
 
 namespace gdi_private {
+
+uint64_t curveSamplesMade() { return samplesMade.load(std::memory_order_relaxed); }
+
+// The samples lie on one fixed grid of angles, fine enough that neighbours are under half a
+// pixel apart (at most 2^16 of them, still within a pixel below 10^8), plus the two ends. The
+// fixed grid makes a pie of 100 % and the ellipse of the same box the very same figure.
+//
+// A huge curve crosses a small target along a tiny part of its grid. A long run of grid points
+// whose arc stays outside Reach (grown by a few pixels) is replaced by its first and last point
+// joined through the points where the arc crosses the lines of Reach's edges, each pulled onto
+// Reach's border: a path that winds round every point of Reach as the run does, and whose
+// segments end nowhere near it. So fills, wide strokes and one-pixel lines inside Reach are the
+// same; only a dash pattern running on past such a run may restart at another point of itself.
+void sampleCurve(std::vector<QPointF>& Out, QPointF C, QPointF R, double T0, double Span, const QRectF& Reach,
+                 QPointF PixelCentre)
+{
+    const size_t before = Out.size();
+    const double full = 2 * std::numbers::pi;
+    const double perimeter = full * std::max(R.x(), R.y());
+    const int64_t n = 4 * std::clamp((int64_t)std::ceil(perimeter / 2), int64_t(4), int64_t(1) << 14);
+    const double step = full / double(n);
+    auto at = [&](double T) { return QPointF(C.x() + R.x() * std::cos(T), C.y() - R.y() * std::sin(T)); };
+    auto grid = [&](int64_t K) { return at(double(((K % n) + n) % n) * step); };
+    const double end = T0 + Span;
+
+    // The grid angles strictly between the ends, in drawing order: K = first + dir * I, I < count.
+    const int dir = Span > 0 ? 1 : -1;
+    int64_t first = 0, count = 0;
+    if (Span > 0) {
+        const double limit = end - 1e-9;
+        first = (int64_t)std::floor(T0 / step) + 1;
+        int64_t past = (int64_t)std::ceil(limit / step);
+        while (double(past - 1) * step >= limit)
+            --past;
+        while (double(past) * step < limit)
+            ++past;
+        count = std::max<int64_t>(0, past - first);
+    } else {
+        const double limit = end + 1e-9;
+        first = (int64_t)std::ceil(T0 / step) - 1;
+        int64_t past = (int64_t)std::floor(limit / step);
+        while (double(past + 1) * step <= limit)
+            ++past;
+        while (double(past) * step > limit)
+            --past;
+        count = std::max<int64_t>(0, first - past);
+    }
+    auto sample = [&](int64_t I) { return I < 0 ? at(T0) : I >= count ? at(end) : grid(first + dir * I); };
+    auto pixel = [&](int64_t I) {
+        const QPointF p = sample(I);
+        return QPoint(pixelAbout(p.x(), PixelCentre.x()), pixelAbout(p.y(), PixelCentre.y()));
+    };
+
+    // The grid points that may matter: those within two steps of an angle whose point lies in
+    // Reach grown by 3 pixels (more than a chord strays from its arc, plus rounding).
+    constexpr int64_t shortestRun = 16;
+    std::vector<std::pair<int64_t, int64_t>> needed; // ranges of I, inclusive
+    if (count >= shortestRun && Reach.isValid()) {
+        const double margin = 2 * step + 1e-9;
+        const int64_t kLow = dir > 0 ? first : first - (count - 1), kHigh = dir > 0 ? first + (count - 1) : first;
+        for (const auto& [lo, hi] : anglesWithin(C, R, Reach.adjusted(-3, -3, 3, 3))) {
+            const int64_t r0 = (int64_t)std::floor((lo - margin) / step), r1 = (int64_t)std::ceil((hi + margin) / step);
+            for (int64_t j = floorDiv(kLow - r1, n); r0 + j * n <= kHigh; ++j) {
+                const int64_t k0 = std::max(r0 + j * n, kLow), k1 = std::min(r1 + j * n, kHigh);
+                if (k0 <= k1)
+                    needed.push_back(dir > 0 ? std::pair(k0 - first, k1 - first) : std::pair(first - k1, first - k0));
+            }
+        }
+        std::sort(needed.begin(), needed.end());
+        std::vector<std::pair<int64_t, int64_t>> merged;
+        for (const auto& range : needed) {
+            if (!merged.empty() && range.first <= merged.back().second + 1)
+                merged.back().second = std::max(merged.back().second, range.second);
+            else
+                merged.push_back(range);
+        }
+        needed = std::move(merged);
+    } else {
+        needed.push_back({ 0, count - 1 });
+    }
+
+    // The last point of a far run [A, B] from which the pixels of the curve are the same
+    // whatever the run left behind: one that the thinning of curvePixels keeps whichever of
+    // the three pixels before it was kept last. A - 1 when there is none.
+    auto runEnd = [&](int64_t A, int64_t B) {
+        std::deque<QPoint> pixels; // in drawing order
+        for (int64_t i = std::min(B + 2, count); i > B; --i)
+            if (pixels.empty() || pixels.front() != pixel(i))
+                pixels.push_front(pixel(i));
+        for (int64_t i = B; i - A >= shortestRun; --i) {
+            const QPoint p = pixel(i);
+            if (!pixels.empty() && pixels.front() == p)
+                continue;
+            pixels.push_front(p);
+            if (pixels.size() >= 5 && std::ranges::all_of(pixels.begin(), pixels.begin() + 3, [&](QPoint Q) {
+                    return Q == pixels[4] || !touching(Q, pixels[4]);
+                }))
+                return i;
+        }
+        return A - 1;
+    };
+    auto onBorder = [&](QPointF P) {
+        return QPointF(std::clamp(P.x(), Reach.left(), Reach.right()), std::clamp(P.y(), Reach.top(), Reach.bottom()));
+    };
+    // From the point at grid index A round Reach to the one at E.
+    auto around = [&](int64_t A, int64_t E) {
+        const double ta = double(first + dir * A) * step, te = double(first + dir * E) * step;
+        const double lo = std::min(ta, te), hi = std::max(ta, te);
+        std::vector<double> crossings;
+        auto add = [&](double Base) {
+            for (double t = Base + full * std::ceil((lo - Base) / full); t < hi; t += full)
+                if (t > lo)
+                    crossings.push_back(t);
+        };
+        for (double x : { Reach.left(), Reach.right() })
+            if (const double u = R.x() > 0 ? (x - C.x()) / R.x() : 2; std::abs(u) <= 1)
+                add(std::acos(u)), add(-std::acos(u));
+        for (double y : { Reach.top(), Reach.bottom() })
+            if (const double v = R.y() > 0 ? (C.y() - y) / R.y() : 2; std::abs(v) <= 1)
+                add(std::asin(v)), add(std::numbers::pi - std::asin(v));
+        std::sort(crossings.begin(), crossings.end());
+        if (dir < 0)
+            std::reverse(crossings.begin(), crossings.end());
+        Out.push_back(onBorder(sample(A)));
+        for (double t : crossings)
+            Out.push_back(onBorder(at(t)));
+        Out.push_back(onBorder(sample(E)));
+    };
+
+    Out.push_back(at(T0));
+    int64_t next = 0; // the next grid index to add
+    auto addUpTo = [&](int64_t Last) {
+        for (; next <= Last; ++next)
+            Out.push_back(grid(first + dir * next));
+    };
+    for (size_t r = 0; r <= needed.size(); ++r) {
+        // The far run before range r (or after the last one).
+        const int64_t a = std::max(next, r == 0 ? int64_t(0) : needed[r - 1].second + 1);
+        const int64_t b = r == needed.size() ? count - 1 : needed[r].first - 1;
+        if (b - a >= shortestRun) {
+            if (const int64_t e = runEnd(a, b); e - a >= shortestRun) {
+                addUpTo(a);
+                around(a, e);
+                next = e;
+            }
+        }
+        if (r < needed.size())
+            addUpTo(needed[r].second);
+    }
+    addUpTo(count - 1);
+    Out.push_back(at(end));
+    samplesMade.fetch_add(Out.size() - before, std::memory_order_relaxed);
+}
 
 double scaleX(const DcState& S)
 {
@@ -501,15 +677,31 @@ void RasterBackend::drawFigure(const DcState& S, const Figure& F, bool Fill)
     paintShape(t, S, pen, brush, fill, outline);
 }
 
+QRectF RasterBackend::curveReach(const DcState& S)
+{
+    // Beyond the pen's width and the target's diagonal from the target, a segment touches none of
+    // its pixels, nor passes near enough for a wide pen's stroke to be kept. A dash pattern runs
+    // on along the whole curve, so for a dashed pen the clip is left out: the dashes then fall
+    // the same whatever part of the picture is drawn.
+    const PenSpec pen = gdi_private::penOf(S);
+    const bool dashed = pen.visible && !pen.wide() && pen.style >= PS_DASH && pen.style <= PS_DASHDOTDOT;
+    Target t = target(S);
+    const QRect box = dashed && t.surface ? t.surface->rect() : t.box;
+    const double margin = pen.width + std::hypot(box.width(), box.height()) + 8;
+    return QRectF(box).adjusted(-margin, -margin, margin, margin);
+}
+
 void RasterBackend::ellipse(const DcState& S, const RECT& R)
 {
     const QRect device = gdi_private::deviceRect(S, R);
     if (device.isEmpty() || !reaches(device, gdi_private::penOf(S), target(S).box))
         return;
     QRectF box = lineBox(device, gdi_private::penOf(S), S.effectivePen().lopnStyle);
+    const QRectF reach = curveReach(S);
     Figure f;
     f.centre = box.center();
-    sampleEllipse(f.points, box.center(), QPointF(box.width() / 2, box.height() / 2), 0, 2 * std::numbers::pi);
+    sampler_(f.points, box.center(), QPointF(box.width() / 2, box.height() / 2), 0, 2 * std::numbers::pi, reach,
+             f.centre);
     drawFigure(S, f, true);
 }
 
@@ -523,12 +715,14 @@ void RasterBackend::roundRect(const DcState& S, const RECT& R, SIZE Corner)
     double rx = std::min(std::abs(double(Corner.cx)) * gdi_private::scaleX(S) / 2, box.width() / 2);
     double ry = std::min(std::abs(double(Corner.cy)) * gdi_private::scaleY(S) / 2, box.height() / 2);
     const double quarter = std::numbers::pi / 2;
+    const QRectF reach = curveReach(S);
     Figure f;
     f.centre = box.center();
-    sampleEllipse(f.points, QPointF(box.right() - rx, box.top() + ry), QPointF(rx, ry), 0, quarter);
-    sampleEllipse(f.points, QPointF(box.left() + rx, box.top() + ry), QPointF(rx, ry), quarter, quarter);
-    sampleEllipse(f.points, QPointF(box.left() + rx, box.bottom() - ry), QPointF(rx, ry), 2 * quarter, quarter);
-    sampleEllipse(f.points, QPointF(box.right() - rx, box.bottom() - ry), QPointF(rx, ry), 3 * quarter, quarter);
+    const QPointF radii(rx, ry);
+    sampler_(f.points, QPointF(box.right() - rx, box.top() + ry), radii, 0, quarter, reach, f.centre);
+    sampler_(f.points, QPointF(box.left() + rx, box.top() + ry), radii, quarter, quarter, reach, f.centre);
+    sampler_(f.points, QPointF(box.left() + rx, box.bottom() - ry), radii, 2 * quarter, quarter, reach, f.centre);
+    sampler_(f.points, QPointF(box.right() - rx, box.bottom() - ry), radii, 3 * quarter, quarter, reach, f.centre);
     drawFigure(S, f, true);
 }
 
@@ -560,7 +754,7 @@ void RasterBackend::arc(const DcState& S, ArcKind Kind, const RECT& Box, POINT S
     f.fillable = Kind != ArcKind::Arc;
     if (Kind == ArcKind::Pie)
         f.points.push_back(c);
-    sampleEllipse(f.points, c, QPointF(box.width() / 2, box.height() / 2), t0, span);
+    sampler_(f.points, c, QPointF(box.width() / 2, box.height() / 2), t0, span, curveReach(S), c);
     drawFigure(S, f, true);
 }
 

@@ -7,9 +7,26 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QRegion>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
+
+namespace gdi_private {
+
+/// Appends samples of the ellipse with centre Centre and radii Radii from angle T0 over Span
+/// (radians, counter-clockwise on the screen, negative for clockwise). Long stretches that
+/// cannot come within Reach (device line space) are replaced by a path around Reach, which
+/// fills the same pixels within it; PixelCentre is the point the figure's pixels round about.
+using CurveSampler = void (*)(std::vector<QPointF>& Out, QPointF Centre, QPointF Radii, double T0, double Span,
+                              const QRectF& Reach, QPointF PixelCentre);
+void sampleCurve(std::vector<QPointF>& Out, QPointF Centre, QPointF Radii, double T0, double Span, const QRectF& Reach,
+                 QPointF PixelCentre);
+/// How many points sampleCurve has made in this process, so that the work of a curve can be
+/// checked against what it covers.
+uint64_t curveSamplesMade();
+
+} // namespace gdi_private
 
 /// The raster backend: every primitive is marked in a coverage mask and painted into the
 /// surface through the clip. It draws on the bitmap selected into a memory context, or on an
@@ -18,7 +35,10 @@ class RasterBackend : public DcBackend {
 public:
     RasterBackend() = default;
     /// The image must outlive the backend; 32-bit formats are drawn in place.
-    explicit RasterBackend(QImage& Target) : image_(&Target) {}
+    explicit RasterBackend(QImage& Target, gdi_private::CurveSampler Sampler = gdi_private::sampleCurve)
+        : image_(&Target), sampler_(Sampler)
+    {
+    }
 
     void lineTo(const DcState&, POINT From, POINT To) override;
     void polyline(const DcState&, std::span<const POINT>) override;
@@ -56,7 +76,11 @@ private:
     void drawFigure(const DcState&, const Figure&, bool Fill);
     void drawPolygons(const DcState&, const std::vector<std::vector<QPoint>>& Polygons, bool Closed, bool Fill);
 
+    /// Where samples of a curve can change pixels of the target.
+    QRectF curveReach(const DcState&);
+
     QImage* image_ = nullptr;
+    gdi_private::CurveSampler sampler_ = gdi_private::sampleCurve;
 };
 
 struct DeviceCaps;

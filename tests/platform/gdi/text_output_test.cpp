@@ -9,8 +9,14 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <set>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <cpuid.h>
+#include <immintrin.h>
+#endif
 
 using gditest::Canvas;
 using gditest::Selected;
@@ -504,3 +510,46 @@ TEST_F(Text, PrefixAmpersandUnderlinesTheNextCharacter)
         under += canvas.at(x, 10 + tm.tmAscent + 1) == Black;
     EXPECT_LT(under, 3) << "only the marked character is underlined";
 }
+
+#if defined(__x86_64__)
+namespace {
+
+__attribute__((target("avx"))) void clearUpperHalves() { _mm256_zeroupper(); }
+
+// Whether the upper halves of the 256-bit vector registers are in use (bit 2 of XGETBV 1),
+// which makes every later SSE instruction wait on them; nothing when the processor cannot say.
+std::optional<bool> upperHalvesInUse()
+{
+    unsigned a, b, c, d;
+    if (!__builtin_cpu_supports("avx") || !__get_cpuid_count(0xD, 1, &a, &b, &c, &d) || !(a & 4))
+        return std::nullopt;
+    unsigned low, high;
+    asm volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(1));
+    return (low & 4) != 0;
+}
+
+} // namespace
+
+// Text too large to be hinted is filled from its outlines through Qt's image code, which left
+// the vector registers' upper halves in use: every sine and cosine drawn afterwards, in any
+// later picture, ran several times slower. A picture of such text leaves them clear.
+TEST(LargeText, APictureOfLargeTextLeavesTheVectorRegistersClear)
+{
+    const RECT frame { 0, 0, 1270, 847 }; // 48 x 32 pixels at 96 dots an inch, in 0.01 mm
+    HDC recording = CreateEnhMetaFile(nullptr, &frame);
+    LOGFONTA huge = gditest::logFont("Arial", 65524);
+    DeleteObject(SelectObject(recording, CreateFontIndirect(huge)));
+    TextOut(recording, -2000, -14632, "H"); // the left stem of the H over the picture
+    HENHMETAFILE picture = CloseEnhMetaFile(recording);
+    ASSERT_TRUE(picture);
+    Canvas canvas(48, 32);
+    clearUpperHalves();
+    const std::optional<bool> before = upperHalvesInUse();
+    if (!before)
+        GTEST_SKIP() << "the processor does not tell which vector state is in use";
+    ASSERT_FALSE(*before);
+    ASSERT_TRUE(PlayEnhMetaFile(canvas.dc(), *picture, RECT { 0, 0, 48, 32 }));
+    EXPECT_EQ(upperHalvesInUse(), false);
+    EXPECT_LT(canvas.count(White), 48 * 32) << "the glyphs cover part of the picture";
+}
+#endif
