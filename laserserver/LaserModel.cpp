@@ -227,9 +227,12 @@ void LaserModel::setConnected(bool On)
 
 void LaserModel::setAutoSave(bool On)
 {
+    const bool wasOn = (st_.optionFlags & opt_autosave) != 0;
     st_.optionFlags = On ? uint8_t(st_.optionFlags | opt_autosave) : uint8_t(st_.optionFlags & ~opt_autosave);
     // The switch itself is an option: switching it off is saved too, or it would come back on.
-    optionsToSave_ = true;
+    // Kept off, it saves nothing, although the Options dialog sends it at every OK.
+    if (On || wasOn)
+        optionsToSave_ = true;
 }
 
 void LaserModel::laserOn()

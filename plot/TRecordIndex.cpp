@@ -43,12 +43,14 @@ void Prefetch(const double* Keys, int32_t Count)
         __builtin_prefetch(Keys + I);
 }
 
-template <class T> void MoveUp(T* Array, int32_t From, int32_t Count)
+template <class T>
+void MoveUp(T* Array, int32_t From, int32_t Count)
 {
     std::memmove(Array + From + 1, Array + From, sizeof(T) * size_t(Count - From));
 }
 
-template <class T> void MoveDown(T* Array, int32_t From, int32_t Count)
+template <class T>
+void MoveDown(T* Array, int32_t From, int32_t Count)
 {
     std::memmove(Array + From, Array + From + 1, sizeof(T) * size_t(Count - From - 1));
 }
@@ -88,7 +90,8 @@ double TRecordIndex::Highest(const TBlock* Block, bool IsLeaf)
 
 namespace {
 
-template <class TInner, class TBlock> int32_t IndexIn(const TInner* Parent, const TBlock* Child)
+template <class TInner, class TBlock>
+int32_t IndexIn(const TInner* Parent, const TBlock* Child)
 {
     // From the end: appends, the common case, happen at the last child.
     int32_t I = Parent->Count - 1;
@@ -116,7 +119,8 @@ TRecordIndex::Iterator TRecordIndex::LowerBound(double Key) const
     for (int32_t Level = FHeight; Level > 0; --Level) {
         const auto* Inner = static_cast<const TInner*>(Block);
         Prefetch(Inner->Highest, Inner->Count);
-        const int32_t I = int32_t(std::lower_bound(Inner->Highest, Inner->Highest + Inner->Count, Key) - Inner->Highest);
+        const int32_t I =
+            int32_t(std::lower_bound(Inner->Highest, Inner->Highest + Inner->Count, Key) - Inner->Highest);
         if (I == Inner->Count)
             return End();
         Block = Inner->Children[I];
@@ -138,7 +142,8 @@ TRecordIndex::Iterator TRecordIndex::LastNotAbove(double Key) const
     int32_t Pos = 0;
     for (int32_t Level = FHeight; Level > 0 && Block; --Level) {
         const auto* Inner = static_cast<const TInner*>(Block);
-        const int32_t I = int32_t(std::upper_bound(Inner->Highest, Inner->Highest + Inner->Count, Key) - Inner->Highest);
+        const int32_t I =
+            int32_t(std::upper_bound(Inner->Highest, Inner->Highest + Inner->Count, Key) - Inner->Highest);
         Block = I < Inner->Count ? Inner->Children[I] : nullptr;
     }
     if (Block) {
@@ -223,7 +228,8 @@ TRecordIndex::Iterator TRecordIndex::InsertBefore(Iterator At, double Key, TReco
     }
     TLeaf* Leaf = At.FLeaf ? At.FLeaf : FLast;
     int32_t Pos = At.FLeaf ? At.FPos : FLast->Count;
-    assert((Pos > 0 ? Leaf->Keys[Pos - 1] < Key : !Leaf->PrevLeaf || Leaf->PrevLeaf->Keys[Leaf->PrevLeaf->Count - 1] < Key)
+    assert(
+        (Pos > 0 ? Leaf->Keys[Pos - 1] < Key : !Leaf->PrevLeaf || Leaf->PrevLeaf->Keys[Leaf->PrevLeaf->Count - 1] < Key)
         && (Pos == Leaf->Count || Key < Leaf->Keys[Pos]) && "a key out of order");
     TLeaf* Upper = nullptr;
     if (Leaf->Count == LeafSize) {

@@ -12,7 +12,18 @@
 #include "platform/rtl/DateTimeText.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/printing/Clipbrd.h"
+#include "platform/ui/forms/Dialogs.h"
 #include "platform/ui/printing/Printers.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -115,6 +126,124 @@ TEST_F(ReportTest, PrinterSetUpAndOrientationWorkWithoutAPrinter)
     EXPECT_EQ(dialogs.Shown().size(), 1u);
     Printer()->SetOrientation(poLandscape);
     EXPECT_EQ(Printer()->GetOrientation(), poLandscape);
+    Printer()->SetOrientation(poPortrait);
+}
+
+/// The real printer set-up dialog, shown by the Printer button while a test drives it through its
+/// widgets: what it offers, and what Qt said while it was up.
+class RealPrinterSetup {
+public:
+    /// Clicks the Printer button; With runs with the dialog up and answers whether to press OK.
+    bool Run(TForm_main& Form, const std::function<bool(QDialog&)>& With)
+    {
+        // Only this dialog is the real one: the print dialog stays answered by the fixture.
+        TCommonDialog::DialogHook hook = TCommonDialog::SetDialogHook({});
+        messages_ = &messages;
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& Text) {
+                // The offscreen platform says so of every window whose size limits are set; on a
+                // display the window manager takes them.
+                if (Text != QLatin1String("This plugin does not support propagateSizeHints()"))
+                    messages_->push_back(Text.toStdString());
+            });
+        bool seen = false, answered = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || seen)
+                return;
+            seen = true;
+            answered = With(*dialog);
+            dialog->done(answered ? QDialog::Accepted : QDialog::Rejected);
+        });
+        watch.start(0);
+        Form.btn_setupClick(nullptr);
+        qInstallMessageHandler(previous);
+        TCommonDialog::SetDialogHook(std::move(hook));
+        return seen && answered;
+    }
+
+    /// The controls an operator can change, by object name, buttons by their text.
+    static std::vector<std::string> Offered(QDialog& Dialog)
+    {
+        std::vector<std::string> names;
+        for (QWidget* w : Dialog.findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(&Dialog) || !w->isEnabled())
+                continue;
+            if (qobject_cast<QComboBox*>(w) || qobject_cast<QRadioButton*>(w))
+                names.push_back(w->objectName().toStdString());
+            else if (auto* b = qobject_cast<QAbstractButton*>(w))
+                names.push_back(b->text().remove('&').toStdString());
+            else if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w)
+                     || qobject_cast<QAbstractSlider*>(w))
+                names.push_back("input " + w->objectName().toStdString());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::vector<std::string> messages;
+
+private:
+    static inline std::vector<std::string>* messages_ = nullptr;
+};
+
+/// "Page size:      612 x 792 pts (letter)" gives "612 x 792".
+std::string printedPageSize(const std::string& File)
+{
+    const auto info = RunTool({ "pdfinfo", File });
+    const size_t at = info.Output.find("Page size:");
+    if (info.Status != 0 || at == std::string::npos)
+        return info.Output;
+    const size_t from = info.Output.find_first_not_of(' ', at + 10);
+    return info.Output.substr(from, info.Output.find(" pts", from) - from);
+}
+
+TEST_F(ReportTest, ThePrinterSetUpOffersPrinterPaperAndOrientationAndThePageIsPrintedSo)
+{
+    const std::string file = dir.file("set-up.pdf");
+    TPrinter::SetPrintToFile(file, 72);
+    RealPrinterSetup setUp;
+    const bool accepted = setUp.Run(*Form_main, [](QDialog& d) {
+        EXPECT_EQ(RealPrinterSetup::Offered(d),
+                  (std::vector<std::string> { "Cancel", "OK", "landscape", "paperSize", "portrait", "printer" }));
+        auto* printer = d.findChild<QComboBox*>("printer");
+        auto* paper = d.findChild<QComboBox*>("paperSize");
+        auto* landscape = d.findChild<QRadioButton*>("landscape");
+        if (!printer || !paper || !landscape)
+            return false;
+        EXPECT_EQ(printer->currentText().toStdString(), "PDF file");
+        EXPECT_EQ(paper->currentText().toStdString(), "A4");
+        const int letter = paper->findText("Letter", Qt::MatchStartsWith);
+        if (letter < 0)
+            return false;
+        paper->setCurrentIndex(letter);
+        emit paper->activated(letter);
+        landscape->click();
+        return true;
+    });
+    ASSERT_TRUE(accepted) << "the dialog was not shown, or lacked its controls";
+    EXPECT_EQ(setUp.messages, std::vector<std::string>());
+
+    dialogs.Answer(true);
+    Form_main->btn_printClick(nullptr);
+    EXPECT_EQ(printedPageSize(file), "792 x 612");
+
+    // Shown again, it shows what was chosen; a cancel changes nothing.
+    setUp.Run(*Form_main, [](QDialog& d) {
+        auto* paper = d.findChild<QComboBox*>("paperSize");
+        auto* landscape = d.findChild<QRadioButton*>("landscape");
+        EXPECT_TRUE(paper && paper->currentText().startsWith("Letter"));
+        EXPECT_TRUE(landscape && landscape->isChecked());
+        if (paper) {
+            paper->setCurrentIndex(paper->findText("A5"));
+            emit paper->activated(paper->currentIndex());
+        }
+        return false;
+    });
+    dialogs.Answer(true);
+    Form_main->btn_printClick(nullptr);
+    EXPECT_EQ(printedPageSize(file), "792 x 612");
     Printer()->SetOrientation(poPortrait);
 }
 

@@ -444,6 +444,39 @@ TEST_F(SimulatorProcesses, AFifoAsLogOrSettingsFileWithNobodyAtItsOtherEndNeithe
     }
 }
 
+// What the Options dialog's OK sends: the port, then the automatic saving, always.
+TEST_F(SimulatorProcesses, OptionsReachTheSettingsFileOnlyWithAutomaticSaving)
+{
+    struct Case {
+        const char* server;   // the [Server] section the simulator starts with
+        uint32_t autoSave;    // as the dialog sends it
+        const char* expected; // the [Server] section afterwards; null: the file as it was
+    };
+    const Case cases[] = {
+        { "[Server]\nComPort=1\n", 0, nullptr },
+        { "[Server]\nComPort=1\nAutoSave=0\n", 0, nullptr },
+        { "[Server]\nComPort=1\nAutoSave=1\n", 1, "[Server]\nComPort=3\nAutoSave=1\n" },
+    };
+    auto contents = [&] {
+        std::ifstream in(Dir.file("Kelmor32.INI"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (const Case& c : cases) {
+        std::ofstream(Dir.file("Kelmor32.INI")) << TestSettings << c.server;
+        const std::string before = contents();
+        const std::vector<std::string> lines =
+            RunClient({ "until comPort == 1", Send(cmd_selectport, 3), "until comPort == 3",
+                        Send(cmd_autosave, c.autoSave), "closeserver", "wait p" });
+        // The server has closed: whatever it was to save is saved.
+        ASSERT_TRUE(Has(lines, "notice p 0")) << Joined(lines);
+        const std::string after = contents();
+        if (!c.expected)
+            EXPECT_EQ(after, before) << c.server;
+        else
+            EXPECT_NE(after.find(c.expected), std::string::npos) << c.server << "gave\n" << after;
+    }
+}
+
 TEST_F(SimulatorProcesses, AServerPlantedOnThePathOrInTheCurrentFolderIsNeverStarted)
 {
     // A copy of the client without Kelmor32 beside it runs from a folder that holds a script

@@ -41,7 +41,8 @@ using Model = std::map<double, TRecordPoint>;
         return ::testing::AssertionFailure() << "LowerBound(" << Key << ")";
     const auto Up = Index.LastNotAbove(Key);
     const auto ModelUp = M.upper_bound(Key);
-    if ((Up == Index.End()) != (ModelUp == M.begin()) || (ModelUp != M.begin() && Up.Key() != std::prev(ModelUp)->first))
+    if ((Up == Index.End()) != (ModelUp == M.begin())
+        || (ModelUp != M.begin() && Up.Key() != std::prev(ModelUp)->first))
         return ::testing::AssertionFailure() << "LastNotAbove(" << Key << ")";
     return ::testing::AssertionSuccess();
 }
@@ -53,9 +54,7 @@ TEST(RecordIndex, HoldsWhatAnOrderedMapHoldsThroughSplitsAndRemovals)
 {
     std::vector<TPointNode> Nodes(64);
     std::mt19937 Random(20261209);
-    auto AnyPoint = [&] {
-        return TRecordPoint { &Nodes[Random() % Nodes.size()], &Nodes[Random() % Nodes.size()] };
-    };
+    auto AnyPoint = [&] { return TRecordPoint { &Nodes[Random() % Nodes.size()], &Nodes[Random() % Nodes.size()] }; };
     TRecordIndex Index;
     Model M;
     int Checks = 0;

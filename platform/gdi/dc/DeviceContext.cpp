@@ -47,8 +47,7 @@ QTransform DcState::toDevice() const
 QPoint DcState::device(POINT P) const
 {
     QPointF d = deviceF(P);
-    return QPoint(int(std::lround(std::clamp(d.x(), -deviceLimit, deviceLimit))),
-                  int(std::lround(std::clamp(d.y(), -deviceLimit, deviceLimit))));
+    return QPoint(devicePixel(d.x()), devicePixel(d.y()));
 }
 
 LOGPEN DcState::effectivePen() const

@@ -7,6 +7,8 @@
 #include <QPointF>
 #include <QRegion>
 #include <QTransform>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -16,6 +18,10 @@ class DcBackend;
 /// Pixels beyond this many from the origin exist on no device: device points are held to it,
 /// which keeps arithmetic on a few of them within int.
 inline constexpr double deviceLimit = double(1 << 26);
+
+/// A device coordinate as a whole pixel: rounded to the nearest (halves away from zero), held
+/// to deviceLimit.
+inline int devicePixel(double V) { return int(std::lround(std::clamp(V, -deviceLimit, deviceLimit))); }
 
 /// What GetDeviceCaps answers; fixed per context so output never depends on the machine.
 struct DeviceCaps {

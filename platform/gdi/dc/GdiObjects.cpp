@@ -3,6 +3,7 @@
 
 #include "platform/gdi/fonts/FontEngine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -89,6 +90,11 @@ int regionType(const QRegion& Region)
 }
 
 QRect qRect(const RECT& Rect) { return QRect(QPoint(Rect.left, Rect.top), QPoint(Rect.right - 1, Rect.bottom - 1)); }
+
+QRect normalized(int Left, int Top, int Right, int Bottom)
+{
+    return qRect(RECT { std::min(Left, Right), std::min(Top, Bottom), std::max(Left, Right), std::max(Top, Bottom) });
+}
 
 RECT winRect(const QRect& Rect)
 {

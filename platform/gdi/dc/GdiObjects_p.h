@@ -112,6 +112,8 @@ QRegion unionOfRects(std::span<const QRect> Rects);
 /// A RECT in the region's terms (right and bottom excluded) and back.
 QRect qRect(const RECT& Rect);
 RECT winRect(const QRect& Rect);
+/// The rectangle between two corners given in any order; reversed edges describe the same one.
+QRect normalized(int Left, int Top, int Right, int Bottom);
 
 /// Handles to objects. Handles are never reused while the process runs, so a stale handle
 /// is refused rather than mistaken for a newer object.

@@ -14,12 +14,6 @@ std::shared_ptr<RegionObject> findRegion(HRGN Region)
     return ObjectTable::instance().findAs<RegionObject>(Region, OBJ_REGION);
 }
 
-QRect normalized(int Left, int Top, int Right, int Bottom)
-{
-    // Right and bottom are excluded; reversed edges describe the same rectangle.
-    return qRect(RECT { std::min(Left, Right), std::min(Top, Bottom), std::max(Left, Right), std::max(Top, Bottom) });
-}
-
 QRegion combined(const QRegion& A, const QRegion& B, int Mode)
 {
     switch (Mode) {

@@ -634,12 +634,8 @@ void Player::clipRegion(const RecordView& R)
         int32_t r[4];
         std::memcpy(r, rects.data() + 16 * i, 16);
         QRectF mapped = baseDevice_.mapRect(QRectF(QPointF(r[0], r[1]), QPointF(r[2], r[3])));
-        constexpr double limit = double(1 << 26);
-        auto edge = [&](double V) { return int(std::lround(std::clamp(V, -limit, limit))); };
-        const int left = edge(mapped.left()), top = edge(mapped.top());
-        const int right = edge(mapped.right()), bottom = edge(mapped.bottom());
-        pieces[i] =
-            qRect(RECT { std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom) });
+        pieces[i] = normalized(devicePixel(mapped.left()), devicePixel(mapped.top()), devicePixel(mapped.right()),
+                               devicePixel(mapped.bottom()));
     }
     HRGN region = ObjectTable::instance().add(std::make_shared<RegionObject>(unionOfRects(pieces)));
     if (mode < RGN_AND || mode > RGN_COPY) {

@@ -5,6 +5,7 @@
 #include "platform/gdi/metafile/EmfRecords_p.h"
 #include "platform/gdi/fonts/FontEngine.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/dc/DeviceContext_p.h"
 #include "platform/gdi/dc/GdiObjects_p.h"
 #include "platform/gdi/raster/PixelSurface_p.h"
 #include "platform/gdi/raster/RasterBackend_p.h"
@@ -100,8 +101,7 @@ Box textBox(const DcState& S, const TextRun& Run)
             QPointF c = origin + along * u + down * v;
             x0 = std::min(x0, c.x()), y0 = std::min(y0, c.y()), x1 = std::max(x1, c.x()), y1 = std::max(y1, c.y());
         }
-    constexpr double limit = double(1 << 26);
-    auto cut = [&](double V) { return std::clamp(V, -limit, limit); };
+    auto cut = [&](double V) { return std::clamp(V, -deviceLimit, deviceLimit); };
     Box b = length > 0 ? boxOf(cut(x0), cut(y0), cut(x1), cut(y1)) : Box {};
     if (Run.options & (ETO_OPAQUE | ETO_CLIPPED)) {
         QRect r = gdi_private::deviceRect(S, Run.rect);

@@ -1,6 +1,7 @@
 //===- Dialogs.cpp - The save, print and printer set-up dialogs ---------------===//
 #include "platform/ui/forms/Dialogs.h"
 
+#include "platform/ui/printing/PrinterSetupChoice.h"
 #include "platform/ui/printing/Printers_p.h"
 #include "platform/ui/components/Published.h"
 #include "platform/ui/qt/FileTypeByName_p.h"
@@ -8,11 +9,17 @@
 #include "platform/ui/forms/TApplication.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPageSetupDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRadioButton>
+#include <QVBoxLayout>
 
 #include <utility>
 
@@ -117,11 +124,88 @@ bool TPrintDialog::ExecuteDialog()
     return Accepted;
 }
 
+namespace {
+
+QStringList itemsOf(const std::vector<std::string>& Texts)
+{
+    QStringList Items;
+    for (const std::string& Text : Texts)
+        Items << ui_private::toQString(Text);
+    return Items;
+}
+
+/// Shows a TPrinterSetupChoice and forwards what the operator picks to it.
+class PrinterSetupForm : public QDialog {
+public:
+    PrinterSetupForm(TPrinterSetupChoice& Choice, QWidget* Parent) : QDialog(Parent), choice_(Choice)
+    {
+        setWindowTitle(QStringLiteral("Print Setup"));
+        auto* PrinterBox = new QGroupBox(QStringLiteral("Printer"));
+        printer_ = new QComboBox;
+        printer_->setObjectName(QStringLiteral("printer"));
+        printer_->addItems(itemsOf(choice_.Printers()));
+        printer_->setCurrentIndex(choice_.PrinterIndex());
+        auto* PrinterRows = new QFormLayout(PrinterBox);
+        PrinterRows->addRow(QStringLiteral("&Name:"), printer_);
+
+        auto* PaperBox = new QGroupBox(QStringLiteral("Paper"));
+        paper_ = new QComboBox;
+        paper_->setObjectName(QStringLiteral("paperSize"));
+        auto* PaperRows = new QFormLayout(PaperBox);
+        PaperRows->addRow(QStringLiteral("Si&ze:"), paper_);
+        showPapers();
+
+        auto* OrientationBox = new QGroupBox(QStringLiteral("Orientation"));
+        auto* Portrait = new QRadioButton(QStringLiteral("P&ortrait"));
+        auto* Landscape = new QRadioButton(QStringLiteral("&Landscape"));
+        Portrait->setObjectName(QStringLiteral("portrait"));
+        Landscape->setObjectName(QStringLiteral("landscape"));
+        (choice_.Orientation() == poLandscape ? Landscape : Portrait)->setChecked(true);
+        auto* Orientations = new QVBoxLayout(OrientationBox);
+        Orientations->addWidget(Portrait);
+        Orientations->addWidget(Landscape);
+
+        auto* Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        auto* PaperAndOrientation = new QHBoxLayout;
+        PaperAndOrientation->addWidget(PaperBox, 1);
+        PaperAndOrientation->addWidget(OrientationBox);
+        auto* Layout = new QVBoxLayout(this);
+        Layout->addWidget(PrinterBox);
+        Layout->addLayout(PaperAndOrientation);
+        Layout->addWidget(Buttons);
+
+        connect(printer_, &QComboBox::activated, this, [this](int Index) {
+            choice_.SelectPrinter(Index);
+            showPapers();
+        });
+        connect(paper_, &QComboBox::activated, this, [this](int Index) { choice_.SelectPaper(Index); });
+        connect(Portrait, &QRadioButton::toggled, this,
+                [this](bool On) { choice_.SelectOrientation(On ? poPortrait : poLandscape); });
+        connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    }
+
+private:
+    void showPapers()
+    {
+        paper_->clear();
+        paper_->addItems(itemsOf(choice_.PaperSizes()));
+        paper_->setCurrentIndex(choice_.PaperIndex());
+    }
+
+    TPrinterSetupChoice& choice_;
+    QComboBox* printer_;
+    QComboBox* paper_;
+};
+
+} // namespace
+
 bool TPrinterSetupDialog::ExecuteDialog()
 {
-    QPageSetupDialog Dialog(&sharedPrinter(), QApplication::activeWindow());
-    const bool Accepted = Dialog.exec() == QDialog::Accepted;
-    if (Accepted)
-        ui_private::adoptPrinterChoice();
-    return Accepted;
+    TPrinterSetupChoice Choice(*Printer());
+    PrinterSetupForm Form(Choice, QApplication::activeWindow());
+    if (Form.exec() != QDialog::Accepted)
+        return false;
+    Choice.Apply();
+    return true;
 }

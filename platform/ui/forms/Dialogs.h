@@ -104,7 +104,8 @@ protected:
     bool ExecuteDialog() override;
 };
 
-/// Sets up the printer: paper, orientation.
+/// Sets up the printer object: which printer, its paper size and the orientation
+/// (TPrinterSetupChoice).
 class TPrinterSetupDialog : public TCommonDialog {
 public:
     using TCommonDialog::TCommonDialog;

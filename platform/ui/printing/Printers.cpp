@@ -22,6 +22,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -102,14 +103,57 @@ const PrinterEntry* findEntry(const std::vector<PrinterEntry>& Entries, std::str
     return nullptr;
 }
 
-/// Sets the printer up for an entry: where the output goes, its resolution, paper and
-/// orientation.
-void configure(QPrinter& P, const PrinterEntry& E, TPrinterOrientation Orientation)
+/// The paper a PDF file can be written on: the sizes offices keep, A4 first.
+const QPageSize::PageSizeId PdfPaperSizes[] = { QPageSize::A4, QPageSize::A3, QPageSize::A5, QPageSize::Letter,
+                                                QPageSize::Legal };
+
+std::vector<QPageSize> paperSizesOf(const PrinterEntry& E)
 {
+    std::vector<QPageSize> Sizes;
+    if (E.pdf) {
+        for (QPageSize::PageSizeId Id : PdfPaperSizes)
+            Sizes.emplace_back(Id);
+        return Sizes;
+    }
+    for (const QPageSize& Size : QPrinterInfo::printerInfo(ui_private::toQString(E.name)).supportedPageSizes())
+        if (Size.isValid())
+            Sizes.push_back(Size);
+    return Sizes;
+}
+
+QPageSize defaultPaperOf(const PrinterEntry& E)
+{
+    if (E.pdf)
+        return QPageSize(QPageSize::A4);
+    const QPageSize Size = QPrinterInfo::printerInfo(ui_private::toQString(E.name)).defaultPageSize();
+    if (Size.isValid())
+        return Size;
+    const std::vector<QPageSize> Sizes = paperSizesOf(E);
+    return Sizes.empty() ? QPageSize(QPageSize::A4) : Sizes.front();
+}
+
+std::string paperName(const QPageSize& Size) { return ui_private::fromQString(Size.name()); }
+
+/// The paper of that name the printer takes; its default paper for an empty name.
+std::optional<QPageSize> paperOf(const PrinterEntry& E, const std::string& Name)
+{
+    if (Name.empty())
+        return defaultPaperOf(E);
+    for (const QPageSize& Size : paperSizesOf(E))
+        if (paperName(Size) == Name)
+            return Size;
+    return std::nullopt;
+}
+
+/// Sets the printer up for an entry: where the output goes, its resolution, paper and
+/// orientation. Paper is named as paperSizesOf lists it; empty or unknown, the printer's default.
+void configure(QPrinter& P, const PrinterEntry& E, TPrinterOrientation Orientation, const std::string& Paper)
+{
+    const QPageSize PaperSize = paperOf(E, Paper).value_or(defaultPaperOf(E));
     if (E.pdf) {
         P.setOutputFormat(QPrinter::PdfFormat);
         P.setOutputFileName(ui_private::toQString(pdfFileName()));
-        P.setPageSize(QPageSize(QPageSize::A4));
+        P.setPageSize(PaperSize);
         P.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
         P.setFullPage(true);
         P.setResolution(printToFile.set ? printToFile.dpi : DefaultPdfDpi);
@@ -118,6 +162,7 @@ void configure(QPrinter& P, const PrinterEntry& E, TPrinterOrientation Orientati
         P.setOutputFileName(QString());
         P.setOutputFormat(QPrinter::NativeFormat);
         P.setPrinterName(ui_private::toQString(E.name));
+        P.setPageSize(PaperSize);
         P.setFullPage(false);
         P.setResolution(SystemPrinterDpi);
     }
@@ -187,6 +232,7 @@ struct TPrinter::Impl {
     std::vector<PrinterEntry> entries;
     TStringList names;
     int index = -1;
+    std::string paper; // as the selected printer names it; empty: its default
 
     std::unique_ptr<QPrinter> printer;
     HDC information = nullptr;
@@ -249,6 +295,9 @@ void TPrinter::Refresh()
     FImpl->generation = listGeneration;
     const int Kept = OldName.empty() ? -1 : FImpl->names.IndexOf(OldName);
     FImpl->index = Kept >= 0 ? Kept : defaultIndex(FImpl->entries);
+    // Paper belongs to the printer it was chosen for.
+    if (Kept < 0)
+        FImpl->paper.clear();
     dropInformationContext();
 }
 
@@ -273,6 +322,9 @@ void TPrinter::SetPrinterIndex(int Value)
         Value = defaultIndex(FImpl->entries);
     else if (Value < 0 || Value >= int(FImpl->entries.size()))
         throw EPrinter(SPrinterIndexError);
+    if (Value != FImpl->index && !FImpl->paper.empty() && Value >= 0
+        && !paperOf(FImpl->entries[size_t(Value)], FImpl->paper))
+        FImpl->paper.clear();
     FImpl->index = Value;
     dropInformationContext();
 }
@@ -286,6 +338,50 @@ void TPrinter::SetOrientation(TPrinterOrientation Value)
     if (Value == FOrientation)
         return;
     FOrientation = Value;
+    dropInformationContext();
+}
+
+std::vector<std::string> TPrinter::GetPaperSizes(int PrinterIndex)
+{
+    checkList();
+    std::vector<std::string> Names;
+    if (PrinterIndex < 0 || PrinterIndex >= int(FImpl->entries.size()))
+        return Names;
+    for (const QPageSize& Size : paperSizesOf(FImpl->entries[size_t(PrinterIndex)]))
+        Names.push_back(paperName(Size));
+    return Names;
+}
+
+std::string TPrinter::GetDefaultPaperSize(int PrinterIndex)
+{
+    checkList();
+    if (PrinterIndex < 0 || PrinterIndex >= int(FImpl->entries.size()))
+        return {};
+    return paperName(defaultPaperOf(FImpl->entries[size_t(PrinterIndex)]));
+}
+
+std::string TPrinter::GetPaperSize()
+{
+    checkList();
+    const PrinterEntry* Entry = FImpl->selected();
+    if (!Entry)
+        return {};
+    return FImpl->paper.empty() ? paperName(defaultPaperOf(*Entry)) : FImpl->paper;
+}
+
+void TPrinter::SetPaperSize(const std::string& Name)
+{
+    checkList();
+    if (GetPrinting())
+        throw EPrinter(SPrinting);
+    const PrinterEntry* Entry = FImpl->selected();
+    if (!Entry)
+        throw EPrinter(SInvalidPrinter);
+    if (Name.empty() || !paperOf(*Entry, Name))
+        throw EPrinter(Format(SPaperSizeError, { Name, Entry->name }));
+    if (Name == FImpl->paper)
+        return;
+    FImpl->paper = Name;
     dropInformationContext();
 }
 
@@ -313,7 +409,7 @@ HDC TPrinter::GetHandle()
         if (!Entry)
             return nullptr;
         QPrinter& P = FImpl->device();
-        configure(P, *Entry, FOrientation);
+        configure(P, *Entry, FOrientation, FImpl->paper);
         FImpl->information = createInformationContext(capsOf(P));
     }
     return FImpl->information;
@@ -347,7 +443,7 @@ void TPrinter::BeginDoc()
     if (!Entry)
         throw EPrinter(SInvalidPrinter);
     QPrinter& P = FImpl->device();
-    configure(P, *Entry, FOrientation);
+    configure(P, *Entry, FOrientation, FImpl->paper);
     P.setDocName(ui_private::toQString(Title));
     P.setCreator(QStringLiteral("Varnex"));
     const DeviceCaps Caps = capsOf(P);
@@ -460,7 +556,7 @@ struct PrinterDialogAccess {
         QPrinter& Device = P.FImpl->device();
         P.checkList();
         if (const PrinterEntry* Entry = P.FImpl->selected(); Entry && !P.GetPrinting())
-            configure(Device, *Entry, P.FOrientation);
+            configure(Device, *Entry, P.FOrientation, P.FImpl->paper);
         return Device;
     }
     static void adopt(TPrinter& P)
@@ -477,6 +573,14 @@ struct PrinterDialogAccess {
             P.SetPrinterIndex(Index);
         }
         P.SetOrientation(Device.pageLayout().orientation() == QPageLayout::Landscape ? poLandscape : poPortrait);
+        // The dialog may offer paper the printer object does not know; that choice is not taken.
+        const QPageSize Chosen = Device.pageLayout().pageSize();
+        if (const PrinterEntry* Entry = P.FImpl->selected())
+            for (const QPageSize& Size : paperSizesOf(*Entry))
+                if (Size.isEquivalentTo(Chosen)) {
+                    P.SetPaperSize(paperName(Size));
+                    break;
+                }
     }
 };
 
@@ -549,6 +653,6 @@ HDC CreateICA(const char* Driver, const char* Device, const char* /*Port*/, cons
         return nullptr;
     ensureQtApplication();
     QPrinter P(QPrinter::HighResolution);
-    configure(P, *Entry, poPortrait);
+    configure(P, *Entry, poPortrait, {});
     return createInformationContext(capsOf(P));
 }

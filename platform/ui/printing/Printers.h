@@ -6,9 +6,9 @@
 // invisibly so that a PDF reader can find and copy them.
 //
 // Besides the system's printers there may be one print-to-file printer, "PDF file", which writes
-// a PDF file through Qt. It is listed (first, and as the default) only while a file is named for
-// it, by SetPrintToFile or by the environment variable VARNEX_PRINT_TO_PDF; tests and unattended
-// runs print on it in place of a real printer. The file is written as every file of the system
+// a PDF file through Qt, on A4 paper unless another is chosen. It is listed (first, and as the
+// default) only while a file is named for it, by SetPrintToFile or by the environment variable
+// VARNEX_PRINT_TO_PDF; tests and unattended runs print on it in place of a real printer. The file is written as every file of the system
 // is (SafeFileWriter): it takes its name only when the job ends whole, and never through another
 // user's link.
 //
@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TCanvas;
 
@@ -36,6 +37,7 @@ inline constexpr const char* SPrinting = "Printing in progress";
 inline constexpr const char* SNotPrinting = "Printer is not currently printing";
 inline constexpr const char* SCannotBeginDoc = "Printing on %s cannot begin";
 inline constexpr const char* SCannotEndDoc = "Printing on %s did not complete";
+inline constexpr const char* SPaperSizeError = "Paper size %s is not available on %s";
 /// The name the print-to-file printer is listed under.
 inline constexpr const char* SPdfFilePrinter = "PDF file";
 
@@ -75,6 +77,16 @@ public:
     TPrinterOrientation GetOrientation() const { return FOrientation; }
     /// Raises "Printing in progress" during a job.
     void SetOrientation(TPrinterOrientation Value);
+    /// The paper sizes the printer at PrinterIndex takes, by name (none for an index outside the
+    /// list), and the one it prints on until another is chosen.
+    std::vector<std::string> GetPaperSizes(int PrinterIndex);
+    std::string GetDefaultPaperSize(int PrinterIndex);
+    /// The paper the selected printer prints on; empty without a printer. Selecting another
+    /// printer keeps the paper when that printer takes it, else gives that printer's default.
+    std::string GetPaperSize();
+    /// Raises EPrinter "Paper size X is not available on Y" for a paper the selected printer does
+    /// not take, and "Printing in progress" during a job.
+    void SetPaperSize(const std::string& Name);
     /// The printable area in device pixels (HORZRES x VERTRES); 0 without a printer.
     int GetPageWidth();
     int GetPageHeight();
@@ -109,8 +121,8 @@ public:
     HDC GetHandle();
 
     // --- The print-to-file printer
-    /// Names the PDF file that "PDF file" writes, at Dpi dots per inch on A4 paper without
-    /// margins; an empty name removes the printer. Overrides VARNEX_PRINT_TO_PDF.
+    /// Names the PDF file that "PDF file" writes, at Dpi dots per inch without margins; an
+    /// empty name removes the printer. Overrides VARNEX_PRINT_TO_PDF.
     static void SetPrintToFile(const std::string& FileName, int Dpi = 300);
     /// Whether the system's own printers are listed (they are by default); tests leave them out
     /// so that the list is known.

@@ -191,6 +191,31 @@ TEST_F(PrinterTest, InformationContextAnswersThePrintersResolutionAndPaper)
     EXPECT_NEAR(P.GetPageWidth(), 3508, 1);
 }
 
+TEST_F(PrinterTest, PaperThePrinterDoesNotTakeIsRefusedAndTheChosenPaperStays)
+{
+    usePdf("paper.pdf");
+    TPrinter P;
+    const std::vector<std::string> Offered = P.GetPaperSizes(0);
+    ASSERT_FALSE(Offered.empty());
+    EXPECT_EQ(P.GetDefaultPaperSize(0), "A4");
+    EXPECT_EQ(P.GetPaperSize(), "A4");
+    EXPECT_EQ(P.GetPaperSizes(1), std::vector<std::string>());
+    P.SetPaperSize("A5");
+    for (const std::string Refused : { "", "A7", "a5 " }) {
+        try {
+            P.SetPaperSize(Refused);
+            ADD_FAILURE() << "took " << Refused;
+        } catch (const EPrinter& E) {
+            EXPECT_EQ(E.Message(), "Paper size " + Refused + " is not available on PDF file");
+        }
+    }
+    EXPECT_EQ(P.GetPaperSize(), "A5");
+    // A5 at 100 dpi; selecting the printer again keeps its paper.
+    P.SetPrinterIndex(0);
+    EXPECT_NEAR(P.GetPageWidth(), 583, 1);
+    EXPECT_NEAR(P.GetPageHeight(), 827, 1);
+}
+
 TEST_F(PrinterTest, SelectingThePrinterAgainGivesAFreshContext)
 {
     usePdf("fresh.pdf");
@@ -395,7 +420,9 @@ TEST_F(PrinterTest, AJobRefusesASecondJobAndChangesOfPrinterOrPaper)
     ExpectPrinting([&] { P.BeginDoc(); });
     ExpectPrinting([&] { P.SetPrinterIndex(0); });
     ExpectPrinting([&] { P.SetOrientation(poLandscape); });
+    ExpectPrinting([&] { P.SetPaperSize("A5"); });
     EXPECT_EQ(P.GetOrientation(), poPortrait);
+    EXPECT_EQ(P.GetPaperSize(), "A4");
     EXPECT_TRUE(P.GetPrinting());
     P.EndDoc();
 }
@@ -433,9 +460,12 @@ TEST_F(PrinterTest, WhatThePrintDialogChoosesIsWhatThePrinterPrintsOn)
     // What a person does there: another file, landscape paper.
     Device.setOutputFileName(QString::fromStdString(Dir.file("chosen.pdf")));
     Device.setPageOrientation(QPageLayout::Landscape);
+    Device.setPageSize(QPageSize(QPageSize::Letter));
     ui_private::adoptPrinterChoice();
     EXPECT_EQ(Printer()->GetOrientation(), poLandscape);
-    EXPECT_GT(Printer()->GetPageWidth(), Printer()->GetPageHeight());
+    EXPECT_EQ(Printer()->GetPaperSize(), "Letter / ANSI A");
+    EXPECT_NEAR(Printer()->GetPageWidth(), 1100, 1);
+    EXPECT_NEAR(Printer()->GetPageHeight(), 850, 1);
     Printer()->BeginDoc();
     Printer()->EndDoc();
     EXPECT_TRUE(fileExists(Dir.file("chosen.pdf")));
