@@ -67,6 +67,11 @@ TEST(SimulatorRun, TheRunAidsRunAMeasurementAndSaveThePlotsAndTheReport)
 
 TEST(TessalyAsAnOperatorStartsIt, IgnoresEveryAidVariable) { testsupport::ExpectTheAidVariablesIgnored("Tessaly"); }
 
+TEST(TessalyAsAnOperatorStartsIt, ClosesWhenAskedToTerminateAsItRegisters)
+{
+    testsupport::ExpectAnOrderlyEndWhenAskedAtRegistration("Tessaly");
+}
+
 namespace {
 
 /// Tessaly's forms in this process, bound to the simulator that the link library starts beside

@@ -91,4 +91,9 @@ TEST_F(HeliantProcessTest, TheScreenshotAidSavesThePanelAndEndsTheProgram)
 
 TEST(HeliantAsAnOperatorStartsIt, IgnoresEveryAidVariable) { testsupport::ExpectTheAidVariablesIgnored("Heliant"); }
 
+TEST(HeliantAsAnOperatorStartsIt, ClosesWhenAskedToTerminateAsItRegisters)
+{
+    testsupport::ExpectAnOrderlyEndWhenAskedAtRegistration("Heliant");
+}
+
 } // namespace

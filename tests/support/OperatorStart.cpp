@@ -84,4 +84,24 @@ void ExpectTheAidVariablesIgnored(const std::string& Name)
     EXPECT_TRUE(CloseSimulator());
 }
 
+void ExpectAnOrderlyEndWhenAskedAtRegistration(const std::string& Name)
+{
+    TempDir dir;
+    const std::string program = InstallProgram(dir.path(), Name);
+    const std::string ini = dir.file("Kelmor32.INI");
+    WriteFile(ini, "[Simulator]\nIdleSeconds=20\nWarmupSeconds=0\n");
+    const std::string asker = BinDir() + "/libterminate_at_registration.so";
+    ASSERT_TRUE(std::filesystem::exists(asker)) << asker;
+    // The sanitizers' runtime would insist on coming first, before the preloaded library.
+    ProgramProcess started(program, { "KELMOR32_INI=" + ini, "LD_PRELOAD=" + asker,
+                                      "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0" });
+    ASSERT_TRUE(started.Started());
+    EXPECT_EQ(started.WaitForExit(), 0) << Name << " was ended instead of closing";
+    // Registration started the simulator; it is closed once it is up, so that it stays no longer
+    // than the test.
+    ASSERT_TRUE(WaitFor([] { return SimulatorWindow() != 0; })) << "the simulator never got ready";
+    EXPECT_EQ(clientCount(), 0) << Name << " ended still registered";
+    EXPECT_TRUE(CloseSimulator());
+}
+
 } // namespace testsupport

@@ -13,4 +13,9 @@ namespace testsupport {
 /// off. Closes the simulator at the end.
 void ExpectTheAidVariablesIgnored(const std::string& Name);
 
+/// Starts a copy of the program Name of bin/ that is asked to terminate (SIGTERM) the moment it
+/// has registered, and checks that it closes as when asked later: exit code 0, its registration
+/// released. Closes the simulator that the registration started.
+void ExpectAnOrderlyEndWhenAskedAtRegistration(const std::string& Name);
+
 } // namespace testsupport
