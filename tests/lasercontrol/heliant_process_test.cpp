@@ -89,7 +89,7 @@ TEST_F(HeliantProcessTest, TheScreenshotAidSavesThePanelAndEndsTheProgram)
     EXPECT_GT(lit, 20);
 }
 
-TEST(HeliantAsAnOperatorStartsIt, IgnoresEveryAidVariable) { testsupport::ExpectTheAidVariablesIgnored("Heliant"); }
+TEST(HeliantAsAnOperatorStartsIt, IgnoresEveryAidVariable) { testsupport::ExpectTheAidVariablesIgnored("Heliant", {}); }
 
 TEST(HeliantAsAnOperatorStartsIt, ClosesWhenAskedToTerminateAsItRegisters)
 {
