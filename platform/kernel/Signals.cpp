@@ -14,8 +14,8 @@ constexpr int TerminateSignals[] = { SIGTERM, SIGINT, SIGHUP };
 
 std::mutex handlerLock;
 std::function<void()> handler;
-// A request that came while requests were kept and no handler was set; guarded by handlerLock,
-// so that a handler set meanwhile either sees it or is the one the watcher calls.
+// A request that found no handler (KeepTerminateRequests); guarded by handlerLock, so that a
+// handler being set either takes it from here or is the one the watcher calls.
 bool requestKept = false;
 int wakeFds[2] = { -1, -1 };
 
