@@ -19,6 +19,10 @@ void CreateTessalyForms()
 
 int RunTessaly(void (*BeforeRun)(TForm_main&))
 {
+    // The main form registers as it is made, seconds before the handler below on a busy
+    // machine: a request to terminate meanwhile waits for it, so that the program still ends in
+    // order.
+    KeepTerminateRequests();
     Application->Initialize();
     Application->SetTitle("Tessaly");
     try {

@@ -27,6 +27,9 @@ void CreateHeliantForms()
 
 int RunHeliant(void (*BeforeRun)(TForm_main&))
 {
+    // On a busy machine the start takes seconds, registering included: a request to terminate
+    // meanwhile waits for the handler below, so that the program still ends in order.
+    KeepTerminateRequests();
     Application->Initialize();
     Application->SetTitle("Heliant");
     try {

@@ -14,6 +14,9 @@ constexpr int TerminateSignals[] = { SIGTERM, SIGINT, SIGHUP };
 
 std::mutex handlerLock;
 std::function<void()> handler;
+// A request that found no handler (KeepTerminateRequests); guarded by handlerLock, so that a
+// handler being set either takes it from here or is the one the watcher calls.
+bool requestKept = false;
 int wakeFds[2] = { -1, -1 };
 
 // Only async-signal-safe work here: one byte into the pipe, errno kept for the interrupted code.
@@ -38,6 +41,8 @@ void watch()
         {
             std::lock_guard hold(handlerLock);
             current = handler;
+            if (!current)
+                requestKept = true;
         }
         if (current)
             current();
@@ -58,22 +63,33 @@ bool startWatching()
     return started;
 }
 
+/// Watched: each request goes to the watching thread; otherwise it ends the process.
+void takeSignals(bool Watched)
+{
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    action.sa_handler = Watched && startWatching() ? onSignal : SIG_DFL;
+    for (int signal : TerminateSignals)
+        ::sigaction(signal, &action, nullptr);
+}
+
 } // namespace
 
 void SetTerminateHandler(std::function<void()> Handler)
 {
     const bool restore = !Handler;
+    std::function<void()> kept;
     {
         std::lock_guard hold(handlerLock);
         handler = std::move(Handler);
+        if (requestKept && !restore)
+            kept = handler;
+        requestKept = false;
     }
-    struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    if (restore || !startWatching())
-        action.sa_handler = SIG_DFL;
-    else
-        action.sa_handler = onSignal;
-    for (int signal : TerminateSignals)
-        ::sigaction(signal, &action, nullptr);
+    takeSignals(!restore);
+    if (kept)
+        kept();
 }
+
+void KeepTerminateRequests() { takeSignals(true); }

@@ -65,7 +65,15 @@ TEST(SimulatorRun, TheRunAidsRunAMeasurementAndSaveThePlotsAndTheReport)
     EXPECT_EQ(pdftest::RunTool({ "qpdf", "--check", report }).Status, 0);
 }
 
-TEST(TessalyAsAnOperatorStartsIt, IgnoresEveryAidVariable) { testsupport::ExpectTheAidVariablesIgnored("Tessaly"); }
+TEST(TessalyAsAnOperatorStartsIt, IgnoresEveryAidVariable)
+{
+    testsupport::ExpectTheAidVariablesIgnored("Tessaly", { "0 0x1005 1 cmd_clientinit" });
+}
+
+TEST(TessalyAsAnOperatorStartsIt, ClosesWhenAskedToTerminateAsItRegisters)
+{
+    testsupport::ExpectAnOrderlyEndWhenAskedAtRegistration("Tessaly");
+}
 
 namespace {
 

@@ -89,6 +89,11 @@ TEST_F(HeliantProcessTest, TheScreenshotAidSavesThePanelAndEndsTheProgram)
     EXPECT_GT(lit, 20);
 }
 
-TEST(HeliantAsAnOperatorStartsIt, IgnoresEveryAidVariable) { testsupport::ExpectTheAidVariablesIgnored("Heliant"); }
+TEST(HeliantAsAnOperatorStartsIt, IgnoresEveryAidVariable) { testsupport::ExpectTheAidVariablesIgnored("Heliant", {}); }
+
+TEST(HeliantAsAnOperatorStartsIt, ClosesWhenAskedToTerminateAsItRegisters)
+{
+    testsupport::ExpectAnOrderlyEndWhenAskedAtRegistration("Heliant");
+}
 
 } // namespace

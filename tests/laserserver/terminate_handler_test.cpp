@@ -34,6 +34,30 @@ TEST(TerminateHandler, EachRequestCallsTheHandlerAndTheProcessGoesOn)
     SetTerminateHandler(nullptr);
 }
 
+TEST(TerminateHandler, ARequestBeforeAnyHandlerIsKeptForTheFirst)
+{
+    for (int signal : { SIGTERM, SIGINT, SIGHUP }) {
+        KeepTerminateRequests();
+        ASSERT_EQ(std::raise(signal), 0);
+        std::mutex lock;
+        std::condition_variable changed;
+        int calls = 0;
+        // The watcher may take the request before the handler is set or after; either way it
+        // reaches the handler.
+        SetTerminateHandler([&] {
+            std::lock_guard hold(lock);
+            ++calls;
+            changed.notify_all();
+        });
+        {
+            std::unique_lock hold(lock);
+            changed.wait(hold, [&] { return calls > 0; });
+            EXPECT_EQ(calls, 1) << "signal " << signal;
+        }
+        SetTerminateHandler(nullptr);
+    }
+}
+
 TEST(TerminateHandler, AnEmptyHandlerRestoresTheDefault)
 {
     SetTerminateHandler([] {});
