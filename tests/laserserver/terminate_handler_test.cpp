@@ -4,32 +4,48 @@
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
+#include <functional>
 #include <mutex>
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(TerminateHandler, EachRequestCallsTheHandlerAndTheProcessGoesOn)
-{
+/// Counts the handler's calls, which come on the watcher's thread.
+struct HandlerCalls {
     std::mutex lock;
     std::condition_variable changed;
     int calls = 0;
-    SetTerminateHandler([&] {
-        std::lock_guard hold(lock);
-        ++calls;
-        changed.notify_all();
-    });
-    for (int signal : { SIGTERM, SIGINT, SIGHUP }) {
-        int before;
-        {
+
+    std::function<void()> handler()
+    {
+        return [this] {
             std::lock_guard hold(lock);
-            before = calls;
-        }
-        ASSERT_EQ(std::raise(signal), 0);
+            ++calls;
+            changed.notify_all();
+        };
+    }
+    int count()
+    {
+        std::lock_guard hold(lock);
+        return calls;
+    }
+    /// Waits for a call past Before, not for a time; answers the count then.
+    int waitPast(int Before)
+    {
         std::unique_lock hold(lock);
-        // The handler runs on its own thread; wait for it, not for a time.
-        changed.wait(hold, [&] { return calls > before; });
-        EXPECT_EQ(calls, before + 1) << "signal " << signal;
+        changed.wait(hold, [&] { return calls > Before; });
+        return calls;
+    }
+};
+
+TEST(TerminateHandler, EachRequestCallsTheHandlerAndTheProcessGoesOn)
+{
+    HandlerCalls handled;
+    SetTerminateHandler(handled.handler());
+    for (int signal : { SIGTERM, SIGINT, SIGHUP }) {
+        const int before = handled.count();
+        ASSERT_EQ(std::raise(signal), 0);
+        EXPECT_EQ(handled.waitPast(before), before + 1) << "signal " << signal;
     }
     SetTerminateHandler(nullptr);
 }
@@ -39,21 +55,11 @@ TEST(TerminateHandler, ARequestBeforeAnyHandlerIsKeptForTheFirst)
     for (int signal : { SIGTERM, SIGINT, SIGHUP }) {
         KeepTerminateRequests();
         ASSERT_EQ(std::raise(signal), 0);
-        std::mutex lock;
-        std::condition_variable changed;
-        int calls = 0;
         // The watcher may take the request before the handler is set or after; either way it
         // reaches the handler.
-        SetTerminateHandler([&] {
-            std::lock_guard hold(lock);
-            ++calls;
-            changed.notify_all();
-        });
-        {
-            std::unique_lock hold(lock);
-            changed.wait(hold, [&] { return calls > 0; });
-            EXPECT_EQ(calls, 1) << "signal " << signal;
-        }
+        HandlerCalls handled;
+        SetTerminateHandler(handled.handler());
+        EXPECT_EQ(handled.waitPast(0), 1) << "signal " << signal;
         SetTerminateHandler(nullptr);
     }
 }
