@@ -7,10 +7,15 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
 using TExtendedBytes = std::array<uint8_t, 10>;
+
+/// Whether a setter that acts on a change only may take Value for no change. 0 and -0 compare
+/// equal but are stored apart: a graph that took one for the other would save -0 and reload 0.
+inline bool SameReal(double Old, double Value) { return Value == Old && std::signbit(Value) == std::signbit(Old); }
 
 /// Exact: every double, NaN and infinities included, has an extended value.
 TExtendedBytes DoubleToExtended(double Value);

@@ -1,6 +1,7 @@
 //===- TAppearance.cpp - A graph's colours, fonts, titles, flags and step limits ===//
 #include "plot/TAppearance.h"
 
+#include "plot/ExtendedReal.h"
 #include "plot/TPlotGraph.h"
 #include "plot/TPlotReader.h"
 #include "plot/TPlotWriter.h"
@@ -132,7 +133,7 @@ void TAppearance::SetCrosslength(uint16_t Value)
 
 void TAppearance::SetMinPointClearance(double Value)
 {
-    if (Value == FMinPointClearance)
+    if (SameReal(FMinPointClearance, Value))
         return;
     FMinPointClearance = Value;
     Repaint();

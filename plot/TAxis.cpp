@@ -1,6 +1,7 @@
 //===- TAxis.cpp - The axis' construction, published properties and setters ===//
 #include "plot/TAxis.h"
 
+#include "plot/ExtendedReal.h"
 #include "plot/TAppearance.h"
 #include "plot/TPlotGraph.h"
 #include "platform/ui/components/Published.h"
@@ -125,7 +126,7 @@ void TAxis::SetOffsetType(TAxisOffsetType Value)
 
 void TAxis::SetOffset(double Value)
 {
-    if (Value == FOffset)
+    if (SameReal(FOffset, Value))
         return;
     FOffset = Value;
     Repaint();
@@ -155,7 +156,7 @@ void TAxis::SetDateTickType(Dateticks Value)
 void TAxis::SetMax(double Value)
 {
     FAutoSizing = false;
-    if (Value == FMax)
+    if (SameReal(FMax, Value))
         return;
     FMax = Value;
     if (FShowAsTime && !HasData())
@@ -167,7 +168,7 @@ void TAxis::SetMax(double Value)
 void TAxis::SetMin(double Value)
 {
     FAutoSizing = false;
-    if (Value == FMin)
+    if (SameReal(FMin, Value))
         return;
     FMin = Value;
     if (FShowAsTime && !HasData())
@@ -179,7 +180,7 @@ void TAxis::SetMin(double Value)
 void TAxis::SetStepSize(double Value)
 {
     FAutoStepping = false;
-    if (Value == FStepSize)
+    if (SameReal(FStepSize, Value))
         return;
     FStepSize = Value;
     FGraph.NotifyRescale();

@@ -1,6 +1,7 @@
 //===- TDataSeries.cpp - The point store of a plotted series --------------===//
 #include "plot/TDataSeries.h"
 
+#include "plot/ExtendedReal.h"
 #include "plot/TPlotReader.h"
 #include "plot/TPlotWriter.h"
 
@@ -344,7 +345,7 @@ void TDataSeries::SetAutoZero(bool Value)
 
 void TDataSeries::SetZeroValue(double Value)
 {
-    if (!FAutoZero && Value == FZeroValue)
+    if (!FAutoZero && SameReal(FZeroValue, Value))
         return;
     FZeroValue = Value;
     FAutoZero = false;
@@ -381,7 +382,7 @@ void TDataSeries::SetRegressionControlValue1(int32_t Value)
 
 void TDataSeries::SetRegressionControlValue2(double Value)
 {
-    if (Value == FRegressionControlValue2)
+    if (SameReal(FRegressionControlValue2, Value))
         return;
     FRegressionControlValue2 = Value;
     FRegressionInvalid = true;

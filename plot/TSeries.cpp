@@ -1,6 +1,7 @@
 //===- TSeries.cpp - A plotted series: defaults, setters, the redraw decision, its section ===//
 #include "plot/TSeries.h"
 
+#include "plot/ExtendedReal.h"
 #include "plot/TAppearance.h"
 #include "plot/TAxis.h"
 #include "plot/TPlotGraph.h"
@@ -55,10 +56,19 @@ TSeries::~TSeries()
 
 // --- Setters
 
+namespace {
+template <class V>
+bool Unchanged(const V& Old, const V& Value)
+{
+    return Value == Old;
+}
+bool Unchanged(double Old, double Value) { return SameReal(Old, Value); }
+} // namespace
+
 template <class V>
 void TSeries::Store(V& Field, V Value)
 {
-    if (Value == Field)
+    if (Unchanged(Field, Value))
         return;
     Field = Value;
     Changed(ccDrawingChanged);
@@ -114,7 +124,7 @@ void TSeries::SetPointSize(uint16_t Value)
 
 void TSeries::SetUpperBound(double Value)
 {
-    if (Value == FUpperBound)
+    if (SameReal(FUpperBound, Value))
         return;
     FUpperBound = Value;
     if (FBoundsMode == 1)
@@ -123,7 +133,7 @@ void TSeries::SetUpperBound(double Value)
 
 void TSeries::SetLowerBound(double Value)
 {
-    if (Value == FLowerBound)
+    if (SameReal(FLowerBound, Value))
         return;
     FLowerBound = Value;
     if (FBoundsMode == 1)

@@ -1,6 +1,7 @@
 //===- graph_stream_test.cpp - Saving, loading and copying whole graphs ===//
 #include "plot/TAxis.h"
 
+#include "plot/TAppearance.h"
 #include "plot/TGenericAnnotation.h"
 #include "plot/TPlotReader.h"
 #include "plot/TPlotWriter.h"
@@ -17,7 +18,9 @@
 #include "platform/ui/components/Published.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,6 +80,54 @@ TEST_F(GraphStreamTest, LoadAndSaveAgainGivesTheSameBytes)
     CountingGraph Other(nullptr);
     Load(Other, First);
     EXPECT_EQ(Saved(Other), Saved(*Graph)) << "series are renumbered, nothing else changes";
+}
+
+struct NegativeZeroRow {
+    const char* Property;
+    std::function<void(TPlotGraph&, double)> Set;
+    std::function<double(TPlotGraph&)> Get;
+};
+
+// A setter that acts on a change only takes -0 for a change from 0, or a graph that saved -0
+// would reload it as the 0 the reading graph starts from.
+TEST_F(GraphStreamTest, NegativeZeroIsKeptAndReloaded)
+{
+    auto Axis = [](TPlotGraph& G) { return G.GetYAxis(); };
+    auto Series = [](TPlotGraph& G) { return G.GetSeries(1); };
+    const NegativeZeroRow Rows[] = {
+        { "Max", [&](TPlotGraph& G, double V) { Axis(G)->SetMax(V); },
+          [&](TPlotGraph& G) { return Axis(G)->GetMax(); } },
+        { "Min", [&](TPlotGraph& G, double V) { Axis(G)->SetMin(V); },
+          [&](TPlotGraph& G) { return Axis(G)->GetMin(); } },
+        { "StepSize", [&](TPlotGraph& G, double V) { Axis(G)->SetStepSize(V); },
+          [&](TPlotGraph& G) { return Axis(G)->GetStepSize(); } },
+        { "Offset", [&](TPlotGraph& G, double V) { Axis(G)->SetOffset(V); },
+          [&](TPlotGraph& G) { return Axis(G)->GetOffset(); } },
+        { "MinPointClearance", [](TPlotGraph& G, double V) { G.GetAppearance()->SetMinPointClearance(V); },
+          [](TPlotGraph& G) { return G.GetAppearance()->GetMinPointClearance(); } },
+        { "ZeroValue", [&](TPlotGraph& G, double V) { Series(G)->SetZeroValue(V); },
+          [&](TPlotGraph& G) { return Series(G)->GetZeroValue(); } },
+        { "RegressionControlValue2", [&](TPlotGraph& G, double V) { Series(G)->SetRegressionControlValue2(V); },
+          [&](TPlotGraph& G) { return Series(G)->GetRegressionControlValue2(); } },
+        { "UpperBound", [&](TPlotGraph& G, double V) { Series(G)->SetUpperBound(V); },
+          [&](TPlotGraph& G) { return Series(G)->GetUpperBound(); } },
+        { "LowerBound", [&](TPlotGraph& G, double V) { Series(G)->SetLowerBound(V); },
+          [&](TPlotGraph& G) { return Series(G)->GetLowerBound(); } },
+        { "BarWidth", [&](TPlotGraph& G, double V) { Series(G)->SetBarWidth(V); },
+          [&](TPlotGraph& G) { return Series(G)->GetBarWidth(); } },
+        { "BarOffset", [&](TPlotGraph& G, double V) { Series(G)->SetBarOffset(V); },
+          [&](TPlotGraph& G) { return Series(G)->GetBarOffset(); } },
+    };
+    for (const NegativeZeroRow& R : Rows) {
+        CountingGraph First(nullptr);
+        R.Set(First, 0.0);
+        R.Set(First, -0.0);
+        EXPECT_TRUE(std::signbit(R.Get(First))) << R.Property;
+        const std::string Copy = Saved(First);
+        CountingGraph Again(nullptr);
+        Load(Again, Copy);
+        EXPECT_EQ(Saved(Again), Copy) << R.Property;
+    }
 }
 
 TEST_F(GraphStreamTest, SeriesComeBackNumberedFromOneWithTheirPoints)
