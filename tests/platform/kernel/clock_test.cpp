@@ -55,11 +55,18 @@ TEST(ClockTest, TimeGetTimeFollowsTheMonotonicClockAndNeverGoesBack)
 
 TEST(ClockTest, LocalTimeAgreesWithTheCLibrary)
 {
+    // Read on the clock GetLocalTime reads: time() is the kernel's coarse clock, which can still
+    // show the second before while the precise clock has passed into the next.
+    auto seconds = [] {
+        timespec now;
+        clock_gettime(CLOCK_REALTIME, &now);
+        return now.tv_sec;
+    };
     // Retried when a second boundary falls between the two readings.
     for (int attempt = 0; attempt < 10; ++attempt) {
-        time_t before = time(nullptr);
+        time_t before = seconds();
         SYSTEMTIME local = GetLocalTime();
-        time_t after = time(nullptr);
+        time_t after = seconds();
         if (before != after)
             continue;
         tm expected;
