@@ -252,6 +252,16 @@ struct TPrinter::Impl {
         return *printer;
     }
     const PrinterEntry* selected() const { return index >= 0 ? &entries[size_t(index)] : nullptr; }
+    /// The selected printer, for a change of its paper or a new job: refused while a job runs or
+    /// when no printer is selected.
+    const PrinterEntry& selectedWhileIdle() const
+    {
+        if (painter)
+            throw EPrinter(SPrinting);
+        if (index < 0)
+            throw EPrinter(SInvalidPrinter);
+        return entries[size_t(index)];
+    }
     void endJob()
     {
         painter.reset();
@@ -372,11 +382,7 @@ std::string TPrinter::GetPaperSize()
 void TPrinter::SetPaperSize(const std::string& Name)
 {
     checkList();
-    if (GetPrinting())
-        throw EPrinter(SPrinting);
-    const PrinterEntry* Entry = FImpl->selected();
-    if (!Entry)
-        throw EPrinter(SInvalidPrinter);
+    const PrinterEntry* Entry = &FImpl->selectedWhileIdle();
     if (Name.empty() || !paperOf(*Entry, Name))
         throw EPrinter(Format(SPaperSizeError, { Name, Entry->name }));
     if (Name == FImpl->paper)
@@ -437,11 +443,7 @@ bool TPrinter::GetPrinting() const { return FImpl->painter != nullptr; }
 void TPrinter::BeginDoc()
 {
     checkList();
-    if (GetPrinting())
-        throw EPrinter(SPrinting);
-    const PrinterEntry* Entry = FImpl->selected();
-    if (!Entry)
-        throw EPrinter(SInvalidPrinter);
+    const PrinterEntry* Entry = &FImpl->selectedWhileIdle();
     QPrinter& P = FImpl->device();
     configure(P, *Entry, FOrientation, FImpl->paper);
     P.setDocName(ui_private::toQString(Title));
